@@ -1,0 +1,35 @@
+// Game: the owner of the six long-lived objects, reached through g_game.
+#pragma once
+
+#include "game/state_records.h"
+#include "platform/input.h"
+#include "platform/renderer.h"
+#include "platform/sound.h"
+#include "platform/system_record.h"
+
+class Game {
+ public:
+  Game();  // creates System, MapSceneEntity, BattleSceneEntity, CDx_Gr, CXi, CXa2 in this order
+  virtual ~Game();
+
+  int UpdateScreenFade();
+  int UpdateBgmFade();
+
+  System* system = nullptr;
+  MapSceneEntity* mapScene = nullptr;
+  BattleSceneEntity* battleScene = nullptr;
+  CDx_Gr* graphics = nullptr;
+  CXi* input = nullptr;
+  CXa2* audio = nullptr;
+};
+
+extern Game* g_game;
+
+// Scene drivers: one frame of their scene each.
+int RunTitleScene();
+int RunBattleScene();
+int RunFieldScene();
+int RunEndingScene();
+
+// Start-up data loading: every table, the sounds, the music thread, the first textures.
+bool LoadGameData();

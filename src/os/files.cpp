@@ -1,0 +1,141 @@
+#include "os/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "os/utf.h"
+
+namespace os {
+
+namespace {
+
+bool IsRegular(const std::string& p) {
+  struct stat st{};
+  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDir(const std::string& p) {
+  struct stat st{};
+  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Finds an entry of `dir` whose name equals `name` ignoring ASCII case.
+std::string FindNoCase(const std::string& dir, const std::string& name) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  std::string found;
+  while (dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+}  // namespace
+
+std::string Files::Native(std::u16string_view path) {
+  std::string s = ToUtf8(path);
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
+std::string Files::Resolve(std::u16string_view path) {
+  std::string native = Native(path);
+  if (native.empty()) return {};
+  if (IsRegular(native)) return native;
+  if (IsDir(native)) return {};
+  // Walk the path, matching each missing component without regard to case.
+  std::string built;
+  size_t pos = 0;
+  if (native[0] == '/') {
+    built = "/";
+    pos = 1;
+  }
+  while (pos <= native.size()) {
+    size_t slash = native.find('/', pos);
+    std::string part = native.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+    bool last = slash == std::string::npos;
+    if (!part.empty()) {
+      std::string candidate = built + part;
+      struct stat st{};
+      if (lstat(candidate.c_str(), &st) != 0) {
+        std::string match = FindNoCase(built.empty() ? "." : built, part);
+        if (match.empty()) return {};
+        candidate = built + match;
+      }
+      built = candidate;
+      if (!last) built += "/";
+    }
+    if (last) break;
+    pos = slash + 1;
+  }
+  return IsRegular(built) ? built : std::string{};
+}
+
+std::optional<std::vector<uint8_t>> Files::Read(std::u16string_view path, size_t maxBytes) {
+  FILE* f = OpenRead(path);
+  if (!f) return std::nullopt;
+  std::vector<uint8_t> out;
+  uint8_t buf[65536];
+  while (out.size() < maxBytes) {
+    size_t want = std::min(sizeof buf, maxBytes - out.size());
+    size_t got = fread(buf, 1, want, f);
+    out.insert(out.end(), buf, buf + got);
+    if (got < want) break;
+  }
+  bool bad = ferror(f) != 0;
+  fclose(f);
+  if (bad) return std::nullopt;
+  return out;
+}
+
+FILE* Files::OpenRead(std::u16string_view path) {
+  std::string native = Resolve(path);
+  if (native.empty()) return nullptr;
+  return fopen(native.c_str(), "rb");
+}
+
+bool Files::WriteAtomic(std::u16string_view path, std::span<const uint8_t> bytes) {
+  std::string target = Native(path);
+  if (target.empty()) return false;
+  // Keep the existing file's own spelling when only its case differs.
+  std::string existing = Resolve(path);
+  if (!existing.empty()) target = existing;
+  if (IsDir(target)) return false;
+  std::string tmp = target + ".tmp" + std::to_string(getpid());
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bool ok = done == bytes.size() && fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  if (ok) ok = rename(tmp.c_str(), target.c_str()) == 0;
+  if (!ok) unlink(tmp.c_str());
+  return ok;
+}
+
+std::u16string ExecutableFolder() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return u"./";
+  std::string p(buf, static_cast<size_t>(n));
+  size_t slash = p.rfind('/');
+  p = (slash == std::string::npos) ? std::string("./") : p.substr(0, slash + 1);
+  return FromUtf8(p);
+}
+
+}  // namespace os

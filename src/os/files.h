@@ -1,0 +1,40 @@
+// File access for the game. Paths are UTF-16 with '\' or '/' separators; they reach the file
+// system as UTF-8 with '/'. When the exact name is missing, a case-insensitive match in the same
+// folder is used (each folder of the path is matched the same way). Directories are not files.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace os {
+
+class Files {
+ public:
+  virtual ~Files() = default;
+
+  // The native path of an existing regular file (after the case-insensitive fallback), or empty.
+  virtual std::string Resolve(std::u16string_view path);
+  bool Exists(std::u16string_view path) { return !Resolve(path).empty(); }
+
+  // The whole file, or at most maxBytes of it; nullopt when it cannot be read.
+  virtual std::optional<std::vector<uint8_t>> Read(std::u16string_view path,
+                                                    size_t maxBytes = SIZE_MAX);
+  // Opens an existing file for binary reading (nullptr when missing).
+  virtual FILE* OpenRead(std::u16string_view path);
+
+  // Writes the whole file through a temporary file, flush and rename: a failure leaves the old
+  // file as it was.
+  virtual bool WriteAtomic(std::u16string_view path, std::span<const uint8_t> bytes);
+
+  // '\' -> '/', UTF-16 -> UTF-8, no lookup.
+  static std::string Native(std::u16string_view path);
+};
+
+// The folder of the running executable, with a trailing '/'.
+std::u16string ExecutableFolder();
+
+}  // namespace os

@@ -1,0 +1,380 @@
+#include "platform/shell.h"
+
+#include <cmath>
+
+#include "game/game.h"
+#include "os/host.h"
+#include "platform/load_file.h"
+#include "platform/messages.h"
+#include "platform/texture_set.h"
+
+namespace {
+
+int32_t Trunc(double v) { return static_cast<int32_t>(std::trunc(v)); }
+
+int DefaultRunScene(int32_t sceneId) {
+  switch (sceneId) {
+    case kSceneTitle: return RunTitleScene();
+    case kSceneBattle: return RunBattleScene();
+    case kSceneField: return RunFieldScene();
+    case kSceneEnding: return RunEndingScene();
+    default: return 1;
+  }
+}
+
+void DefaultPresent() { g_game->graphics->RenderFrame(); }
+
+const char16_t* const kSaveNames[16] = {
+    u"save0001.dat", u"save0002.dat", u"save0003.dat", u"save0004.dat",
+    u"save0005.dat", u"save0006.dat", u"save0007.dat", u"save0008.dat",
+    u"save0009.dat", u"save0010.dat", u"save0011.dat", u"save0012.dat",
+    u"save0013.dat", u"save0014.dat", u"save0015.dat", u"save0016.dat"};
+
+}  // namespace
+
+void KeepAspectOnSizing(os::SizingEdge edge, os::Rect& r, int32_t hx, int32_t vy) {
+  const double k169 = 16.0 / 9.0, k916 = 0.5625;
+  const double cw = static_cast<double>((r.right - r.left) - hx);
+  const double ch = static_cast<double>((r.bottom - r.top) - vy);
+  const bool narrow = ch != 0.0 && cw / ch < k169;
+  using E = os::SizingEdge;
+  switch (edge) {
+    case E::Left:
+    case E::Right: r.bottom = r.top + Trunc(cw * k916 + vy); break;
+    case E::Top:
+    case E::Bottom: r.right = r.left + Trunc(ch * k169 + hx); break;
+    case E::TopLeft:
+      if (narrow) r.left = r.right - Trunc(ch * k169 + hx);
+      else r.top = r.bottom - Trunc(cw * k916 + vy);
+      break;
+    case E::TopRight:
+      if (narrow) r.right = r.left + Trunc(ch * k169 + hx);
+      else r.top = r.bottom - Trunc(cw * k916 + vy);
+      break;
+    case E::BottomLeft:
+      if (narrow) r.left = r.right - Trunc(ch * k169 + hx);
+      else r.bottom = r.top + Trunc(cw * k916 + vy);
+      break;
+    case E::BottomRight:
+      if (narrow) r.right = r.left + Trunc(ch * k169 + hx);
+      else r.bottom = r.top + Trunc(cw * k916 + vy);
+      break;
+  }
+}
+
+os::SizingEdge SizingEdgeOf(const os::Rect& b, const os::Rect& a) {
+  using E = os::SizingEdge;
+  const bool left = a.left != b.left, right = a.right != b.right;
+  const bool top = a.top != b.top, bottom = a.bottom != b.bottom;
+  const bool horizontal = left || right, vertical = top || bottom;
+  if (horizontal && vertical) {
+    if (top) return left ? E::TopLeft : E::TopRight;
+    return left ? E::BottomLeft : E::BottomRight;
+  }
+  if (vertical) return top ? E::Top : E::Bottom;
+  return left ? E::Left : E::Right;
+}
+
+bool ShutdownGame() {
+  Game* game = g_game;
+  if (!game) return true;
+  if (g_host->window) g_host->window->InhibitScreenSaver(false);
+  MapSceneEntity* m = game->mapScene;
+  if (m) {
+    delete[] m->mapPlanes;
+    m->mapPlanes = nullptr;
+  }
+  System* s = game->system;
+  if (s && s->runtime.soundMode != kSoundNone && game->audio) game->audio->Shutdown();
+  if (game->graphics) game->graphics->ReleaseDevice();
+  delete game->audio;
+  game->audio = nullptr;
+  delete game->input;
+  game->input = nullptr;
+  delete game->graphics;
+  game->graphics = nullptr;
+  delete game->battleScene;
+  game->battleScene = nullptr;
+  delete game->mapScene;
+  game->mapScene = nullptr;
+  delete game->system;
+  game->system = nullptr;
+  delete game;
+  g_game = nullptr;
+  return true;
+}
+
+Shell::Shell() : Shell(Hooks{}) {}
+
+Shell::Shell(Hooks hooks) : hooks_(std::move(hooks)) {
+  if (!hooks_.runScene) hooks_.runScene = DefaultRunScene;
+  if (!hooks_.present) hooks_.present = DefaultPresent;
+}
+
+int Shell::EndProgram() {
+  os::Window* w = g_host->window;
+  if (w && w->Exists()) {
+    w->ShowCursor();
+    w->Minimize();
+    w->Destroy();
+  }
+  ShutdownGame();
+  return 0;
+}
+
+bool Shell::Startup() {
+  // 1. Single instance.
+  if (!g_host->instanceLock->Acquire("Lunor")) return false;
+
+  // 2. The game object.
+  g_game = new Game();
+  System& s = *g_game->system;
+
+  // 4. The executable's folder.
+  s.runtime.exeFolder = exeFolderOverride_.empty() ? os::ExecutableFolder() : exeFolderOverride_;
+
+  // 5..6. Settings files.
+  CLoadFile loader(g_game->system, g_game->mapScene);
+  loader.ReadGameIni(s.runtime.exeFolder + u"Game.ini");
+  if (!loader.ReadDirTxt(s.runtime.exeFolder + u"dir.txt")) {
+    EndProgram();
+    return false;
+  }
+
+  // 7. Every existing save file into its slot image.
+  for (int i = 0; i < 16; ++i) {
+    std::u16string path = s.runtime.exeFolder + kSaveNames[i];
+    if (g_host->files->Exists(path) && !loader.ReadSaveFile(path, i)) {
+      EndProgram();
+      return false;
+    }
+  }
+
+  // 9. The data path.
+  s.runtime.dataPath = s.runtime.dataFolderRelative ? s.runtime.exeFolder + s.runtime.dataFolder
+                                                    : s.runtime.dataFolder;
+
+  // 10..14. The window.
+  s.display.screenWidth = 1280;
+  s.display.screenHeight = 720;
+  os::Window* w = g_host->window;
+  if (!w->Create(u"Lunor", 1280, 720)) {
+    ShowMessage(u"失敗", u"Message");
+    EndProgram();
+    return false;
+  }
+  windowCreated_ = true;
+  w->InhibitScreenSaver(true);  // 8. left as it was at exit
+  w->Show();
+
+  // 15. Pointers between the objects.
+  g_game->graphics->system = g_game->system;
+  g_game->graphics->mapScene = g_game->mapScene;
+  g_game->input->system = g_game->system;
+  g_game->audio->system = g_game->system;
+
+  // 16. The window rectangle.
+  os::Rect r = w->GetRect();
+  s.display.windowRect = {r.left, r.top, r.right, r.bottom};
+
+  // 18. Graphics.
+  if (g_game->graphics->InitDevice() < 0) {
+    ShowMessage(u"DirectGraphicsの初期化に失敗しました。", u"Message");
+    EndProgram();
+    return false;
+  }
+
+  // 19. Input mode.
+  s.input.inputMode = s.input.inputModeSetting;
+
+  // 20. Sound.
+  if (s.runtime.soundMode != kSoundNone) {
+    int rc = g_game->audio->Init();
+    if (rc > 0) {
+      s.runtime.soundFailed = 1;  // no engine: the game runs silent
+    } else if (rc < 0) {
+      ShowMessage(u"XAudio2の初期化に失敗しました。", u"Message");
+      EndProgram();
+      return false;
+    }
+  }
+
+  // 21. Every data table, the sounds and the first textures.
+  if (!LoadGameData()) {
+    ShowMessage(u"ゲームの初期化に失敗しました。", u"Message");
+    EndProgram();
+    return false;
+  }
+
+  // 22. Counter ticks per frame.
+  ticksPerFrame_ = static_cast<uint32_t>(g_host->clock->PerfFrequency()) / 60u;
+  return true;
+}
+
+void Shell::MessageStep(bool& quit) {
+  os::Window* w = g_host->window;
+  System& s = *g_game->system;
+  os::WindowEvent ev;
+  while (w->PollEvent(ev)) {
+    switch (ev.kind) {
+      case os::WindowEvent::Quit: quit = true; return;
+      case os::WindowEvent::Close:
+        w->ShowCursor();
+        w->Minimize();
+        w->Destroy();
+        break;
+      case os::WindowEvent::Activate: s.runtime.windowActive = ev.value ? 1 : 0; break;
+      case os::WindowEvent::Command:
+        if (ev.value == 40) {
+          w->ShowCursor();
+          w->Minimize();
+          w->Destroy();
+        } else if (ev.value == 50) {
+          s.display.borderlessToggleRequest = 1;
+        }
+        break;
+      case os::WindowEvent::ResizeEnd: {
+        os::Rect r = ev.after;
+        KeepAspectOnSizing(SizingEdgeOf(ev.before, ev.after), r);
+        if (!(r == ev.after)) w->SetRect(r);
+        break;
+      }
+    }
+  }
+}
+
+void Shell::ToggleBorderless() {
+  System& s = *g_game->system;
+  s.display.fullscreen = ~s.display.fullscreen;
+  if (!g_host->window->SetBorderless(s.display.fullscreen != 0)) {
+    // Full screen could not be had: the window is left as it was.
+    if (s.display.fullscreen != 0) s.display.fullscreen = 0;
+  }
+  s.display.configValues[0] = s.display.fullscreen;
+  s.display.borderlessToggleRequest = 0;
+}
+
+void Shell::WaitForFrameEnd(int32_t mode, uint32_t msStart, uint64_t counterStart, bool active) {
+  os::Clock& c = *g_host->clock;
+  if (!active) {
+    do c.SleepMs(1);
+    while (c.Milliseconds() - msStart < 16u);
+    return;
+  }
+  switch (mode) {
+    case kTimerGetTime: {
+      const uint32_t len = 16u + static_cast<uint32_t>(kFrameLengthPattern[patternIndex_]);
+      do c.SleepMs(0);
+      while (c.Milliseconds() - msStart < len);
+      break;
+    }
+    case kTimerPerfCounter:
+      c.SleepMs(0);
+      while (static_cast<uint32_t>(c.PerfCounter()) - static_cast<uint32_t>(counterStart) <
+             static_cast<uint32_t>(ticksPerFrame_)) {
+      }
+      break;
+    case kTimerSleep:
+      do c.SleepMs(1);
+      while (c.Milliseconds() - msStart < 16u);
+      break;
+    default: break;  // no wait
+  }
+}
+
+Shell::Step Shell::Frame() {
+  System& s = *g_game->system;
+  os::Clock& clock = *g_host->clock;
+
+  // 1. The waiting window events.
+  bool quit = false;
+  MessageStep(quit);
+  if (quit) return Step::Quit;
+
+  // 2. Timer mode, scene number, frame start.
+  const int32_t timerMode = s.display.timerMode;
+  const int32_t sceneId = g_game->mapScene->sceneId;
+  const uint32_t msStart = clock.Milliseconds();
+  const uint64_t counterStart = timerMode == kTimerPerfCounter ? clock.PerfCounter() : 0;
+
+  // 3. Input (also while inactive).
+  g_game->input->Update();
+
+  // 4. The scene and the present.
+  const bool active = s.runtime.windowActive != 0;
+  if (active) {
+    hooks_.runScene(sceneId);
+    if (skipDraw_) skipDraw_ = false;
+    else hooks_.present();
+  }
+
+  // 5. Finished effect voices get their buffers again.
+  if (s.runtime.soundMode != kSoundNone && s.runtime.soundFailed == 0) g_game->audio->RearmSe();
+
+  // 6. Borderless full screen.
+  if (s.display.borderlessToggleRequest) ToggleBorderless();
+
+  // 8. Device re-creation: the textures load again from their first step.
+  if (s.display.deviceLostRequest) {
+    g_game->mapScene->texturesReloading = 1;
+    g_game->graphics->ReleaseDevice();
+    g_game->graphics->ClearDevicePointers();
+    if (g_game->graphics->InitDevice() < 0) {
+      ShowMessage(u"DirectGraphicsの初期化に失敗しました。", u"Message");
+      return Step::End;
+    }
+    CReSur loader;
+    if (!loader.LoadTextures(0)) return Step::Quit;  // the loader showed its message
+    s.display.deviceLostRequest = 0;
+  }
+
+  // 9. Frame skip: an overrun makes the next active frame skip its present.
+  if (s.runtime.frameSkip) {
+    if (timerMode == kTimerPerfCounter) {
+      uint32_t d = static_cast<uint32_t>(clock.PerfCounter()) - static_cast<uint32_t>(counterStart);
+      if (d > static_cast<uint32_t>(ticksPerFrame_) && d - static_cast<uint32_t>(ticksPerFrame_) <= 0x80000000u)
+        skipDraw_ = true;
+    } else if (timerMode == kTimerGetTime || timerMode == kTimerSleep) {
+      uint32_t len = 16u + static_cast<uint32_t>(kFrameLengthPattern[patternIndex_]);
+      uint32_t d = clock.Milliseconds() - msStart;
+      if (d > len && d - len <= 0x80000000u) skipDraw_ = true;
+    }
+  }
+
+  // 10. Wait for the end of the frame.
+  WaitForFrameEnd(timerMode, msStart, counterStart, active);
+
+  // 11. Pattern step.
+  if (s.display.framePattern == 1) patternIndex_ = (patternIndex_ + 1) % 3;
+  else if (s.display.framePattern == 2) patternIndex_ = (patternIndex_ + 1) % 27;
+  else patternIndex_ = 0;
+
+  // 12. Play time, except on the title screen.
+  if (sceneId != kSceneTitle) {
+    if (++s.runtime.playFramesLow == 0 && s.runtime.playFramesHigh != 0xFFFFFFFFu)
+      ++s.runtime.playFramesHigh;
+  }
+  return Step::Continue;
+}
+
+int Shell::Finish(Step how) {
+  if (how == Step::ExitNow) return 0;
+  if (how == Step::End) return EndProgram();
+  System& s = *g_game->system;
+  CLoadFile loader(g_game->system, g_game->mapScene);
+  if (!loader.WriteGameIni(s.runtime.exeFolder + u"Game.ini")) {
+    ShowMessage(u"ini書き込みに失敗しました。", u"Error");
+    return EndProgram();
+  }
+  loader.WriteDirTxt(s.runtime.exeFolder + u"dir.txt");
+  ShutdownGame();
+  return 0;
+}
+
+int Shell::Run() {
+  if (!Startup()) return 0;
+  Step step;
+  do step = Frame();
+  while (step == Step::Continue);
+  return Finish(step);
+}

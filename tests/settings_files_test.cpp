@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/load_file.h"
+#include "platform/system_record.h"
+#include "support/fake_host.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct SettingsFixture : ::testing::Test {
+  fake::Host host;
+  TempDir dir;
+  System sys;
+  CLoadFile loader{&sys, nullptr};
+  std::u16string ini() const { return dir.u16() + u"Game.ini"; }
+};
+
+TEST_F(SettingsFixture, NoFileGivesDefaultsAndWritesDefaultBytes) {
+  EXPECT_TRUE(loader.ReadGameIni(ini()));
+  EXPECT_EQ(sys.display.timerMode, 0);
+  EXPECT_EQ(sys.display.framePattern, 1);
+  EXPECT_EQ(sys.display.vsync, 1);
+  EXPECT_EQ(sys.input.inputModeSetting, 1);
+  EXPECT_EQ(sys.runtime.soundMode, kSoundOgg);
+  EXPECT_EQ(sys.runtime.fontQuality, 1);
+  EXPECT_EQ(sys.runtime.bgmVolume, 0);
+  EXPECT_EQ(sys.display.fullscreen, 0);
+  EXPECT_EQ(sys.display.borderlessToggleRequest, 0);
+  ASSERT_TRUE(loader.WriteGameIni(ini()));
+  const std::vector<uint8_t> expected = {0, 1, 0, 1, 1, 0xBD, 0x37, 0x86, 0x35, 0, 0, 0, 0, 1, 0, 0,
+                                         1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(dir.Read("Game.ini"), expected);
+}
+
+TEST_F(SettingsFixture, FortyZeroBytes) {
+  dir.Write("Game.ini", std::vector<uint8_t>(40, 0));
+  loader.ReadGameIni(ini());
+  EXPECT_EQ(sys.display.vsync, 0);
+  EXPECT_EQ(sys.runtime.dataFolderRelative, 0);
+  EXPECT_EQ(sys.input.inputModeSetting, 0);
+  EXPECT_EQ(sys.display.framePattern, 0);
+  EXPECT_EQ(sys.runtime.soundMode, kSoundNone);
+  EXPECT_EQ(sys.runtime.fontQuality, 0);
+  EXPECT_EQ(sys.runtime.uvBias, 0.0f);
+}
+
+TEST_F(SettingsFixture, ReadThenWriteKeepsStoredBytesAndWritesCurrentValues) {
+  std::vector<uint8_t> b(40, 0);
+  for (int i = 0; i < 24; ++i) b[i] = static_cast<uint8_t>(i % 2);
+  b[5] = 0x12; b[6] = 0x34; b[7] = 0x56; b[8] = 0x78;   // float bits kept as they are
+  b[9] = 0xFF; b[10] = 0xFF; b[11] = 0xBF; b[12] = 0x7F; // a NaN pattern, kept bit for bit
+  b[18] = 7;    // timer byte out of range: timer mode 0
+  b[34] = 200;  // level above 20: read as 20
+  b[35] = 15;
+  b[24] = 40;   // pad map entry past the last button
+  b[36] = 9;    // reserved: written as 0
+  dir.Write("Game.ini", b);
+  loader.ReadGameIni(ini());
+  EXPECT_EQ(sys.display.timerMode, 0);
+  EXPECT_EQ(sys.runtime.bgmVolume, 10000);
+  EXPECT_EQ(sys.runtime.seVolume, 7500);
+  EXPECT_EQ(sys.input.padButtonMap[0], 9);
+  sys.display.timerMode = 2;
+  sys.runtime.seVolume = 7499;  // truncated to level 14
+  ASSERT_TRUE(loader.WriteGameIni(ini()));
+  auto out = dir.Read("Game.ini");
+  ASSERT_EQ(out.size(), 40u);
+  for (int i : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 21, 23})
+    EXPECT_EQ(out[i], b[i]) << "byte " << i;
+  EXPECT_EQ(out[18], 2);
+  EXPECT_EQ(out[22], 1);
+  EXPECT_EQ(out[34], 20);
+  EXPECT_EQ(out[35], 14);
+  EXPECT_EQ(out[36], 0);
+}
+
+TEST_F(SettingsFixture, FullScreenByteBecomesARequest) {
+  std::vector<uint8_t> b(40, 0);
+  b[2] = 1;
+  dir.Write("Game.ini", b);
+  loader.ReadGameIni(ini());
+  EXPECT_EQ(sys.display.fullscreen, 0);
+  EXPECT_EQ(sys.display.borderlessToggleRequest, 1);
+}
+
+TEST_F(SettingsFixture, DirTxtReadsBoundedAndDropsLineEnd) {
+  struct Case {
+    std::u16string text;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {u"data\\", u"data\\"},
+      {u"data\\\r\n", u"data\\"},
+      {std::u16string(100, u'x'), std::u16string(100, u'x')},
+      {std::u16string(300, u'y'), std::u16string(160, u'y')},
+  };
+  for (const auto& c : cases) {
+    dir.Write("dir.txt", Utf16File(c.text));
+    ASSERT_TRUE(loader.ReadDirTxt(dir.u16() + u"dir.txt"));
+    EXPECT_EQ(sys.runtime.dataFolder, c.expected);
+    EXPECT_EQ(sys.ini.dataFolderName, c.expected);
+  }
+  EXPECT_FALSE(loader.ReadDirTxt(dir.u16() + u"missing.txt"));
+}
+
+TEST_F(SettingsFixture, DirTxtWrittenBackUnchanged) {
+  dir.Write("dir.txt", Utf16File(u"データ\\"));
+  loader.ReadDirTxt(dir.u16() + u"dir.txt");
+  loader.WriteDirTxt(dir.u16() + u"dir.txt");
+  EXPECT_EQ(dir.Read("dir.txt"), Utf16File(u"データ\\"));
+}
+
+}  // namespace
