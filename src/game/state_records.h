@@ -16,6 +16,7 @@ class MapSceneEntity {
   int32_t fadeCover = 0;
   int32_t fadeUncover = 0;
   int16_t* mapPlanes = nullptr;
+  uint16_t glyphCodes[50000] = {};  // code points of the glyph atlas
 };
 
 class BattleSceneEntity {
