@@ -41,6 +41,7 @@ void CXi::QueryPad(int32_t index) {
 }
 
 void CXi::Update() {
+  if (!system) return;  // not yet given its record by the start-up
   System& s = *system;
   uint8_t* keys = s.runtime.keys;
   std::memset(keys, 0, sizeof s.runtime.keys);
