@@ -323,6 +323,47 @@ TEST_F(TextFixture, PictureOfATextPage) {
   EXPECT_TRUE(WritePng(dir + "/text_ascii_outlined.png", TextureOf(*gr, 7)));
 }
 
+// Windows sizes a font by its cell (VL Gothic: win ascent 1000 + descent 270 units) and average
+// width (500 units, half the em): at 26 x 9 the baseline is row 20 and a full-width character
+// 18 pixels wide; at 28 x 11 row 22 and 22 pixels.
+TEST(FtFontRasterizer, CellHeightAndAverageWidthSizeTheFont) {
+  fake::Host host;
+  os::FtFontRasterizer r{host.files};
+  ASSERT_GT(r.AddFontFile(kVlGothic), 0);
+  struct Case {
+    int32_t height, width, baseline;
+  };
+  for (const Case c : {Case{26, 9, 20}, Case{28, 11, 22}}) {
+    for (bool aa : {false, true}) {
+      auto font = r.CreateFont(u"VL ゴシック", c.height, c.width, aa);
+      ASSERT_TRUE(font);
+      auto ink = [&](char16_t ch) {
+        os::Bitmap32 bm(64, 64);
+        EXPECT_TRUE(font->DrawChar(bm, {0, 0, 64, 64}, ch, 0xFFFFFF));
+        Box b;
+        for (int32_t y = 0; y < 64; ++y)
+          for (int32_t x = 0; x < 64; ++x)
+            if (bm.At(x, y)) {
+              b.left = std::min(b.left, x), b.top = std::min(b.top, y);
+              b.right = std::max(b.right, x + 1), b.bottom = std::max(b.bottom, y + 1);
+              ++b.count;
+            }
+        return b;
+      };
+      const Box h = ink(u'H'), kan = ink(u'漢'), g = ink(u'g');
+      EXPECT_EQ(h.bottom, c.baseline) << c.height << " aa " << aa;
+      EXPECT_GT(g.bottom, c.baseline + 2);
+      EXPECT_LE(g.bottom, c.height);
+      EXPECT_LE(h.right, c.width);
+      EXPECT_GE(h.right - h.left, c.width / 2);
+      EXPECT_LE(kan.right, 2 * c.width);
+      EXPECT_GE(kan.right - kan.left, 2 * c.width - 4);
+      EXPECT_GE(kan.top, 2);
+      EXPECT_GE(kan.bottom - kan.top, c.height * 2 / 3);
+    }
+  }
+}
+
 // The rasterizer finds a face by any of its family names.
 TEST(FtFontRasterizer, FaceNamesInEveryLanguageSelectTheirFace) {
   fake::Host host;
