@@ -27,7 +27,7 @@ void FillGlyphList(MapSceneEntity& m) {
   size_t n = 0;
   for (auto& c : m.glyphCodes) c = 0;
   for (auto [lo, hi] : ranges)
-    for (uint32_t c = lo; c <= hi; ++c) m.glyphCodes[n++] = static_cast<uint16_t>(c);
+    for (uint32_t c = lo; c <= hi; ++c) m.glyphCodes[n++] = static_cast<char16_t>(c);
 }
 
 // The texels a slot holds (as uploaded: B5G5R5A1, top-down).

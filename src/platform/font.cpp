@@ -3,8 +3,8 @@
 #include "game/game.h"
 #include "os/host.h"
 
-std::span<const uint16_t> GlyphCodeList(const MapSceneEntity& mapScene) {
-  return std::span<const uint16_t>(mapScene.glyphCodes);
+std::span<const char16_t> GlyphCodeList(const MapSceneEntity& mapScene) {
+  return std::span<const char16_t>(mapScene.glyphCodes);
 }
 
 std::vector<uint16_t> ToDib16(const os::Bitmap32& bitmap) {
@@ -50,14 +50,14 @@ std::unique_ptr<os::Bitmap32> CFontDX::DrawTextPage(int32_t height, int32_t widt
   auto font = MakeFont(height, width, face);
   if (!font) return nullptr;
   auto bm = std::make_unique<os::Bitmap32>(kSheetSize, kSheetSize);
-  const std::span<const uint16_t> codes =
-      mapScene ? GlyphCodeList(*mapScene) : std::span<const uint16_t>{};
+  const std::span<const char16_t> codes =
+      mapScene ? GlyphCodeList(*mapScene) : std::span<const char16_t>{};
   for (int32_t m = 0; m < kGlyphsPerPage; ++m) {
     // Pages past the list (or before it) draw nothing.
     const int64_t n = int64_t{page} * kGlyphsPerPage + m;
     if (n < 0 || n >= static_cast<int64_t>(codes.size())) continue;
     const int32_t left = kCell * (m % 20), top = kCell * (m / 20);
-    font->DrawChar(*bm, {left, top, left + kCell, top + kCell}, static_cast<char16_t>(codes[size_t(n)]),
+    font->DrawChar(*bm, {left, top, left + kCell, top + kCell}, codes[size_t(n)],
                    kWhite);
   }
   return bm;

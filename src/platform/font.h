@@ -14,7 +14,7 @@ class System;
 class MapSceneEntity;
 
 // The glyph list the text pages are drawn from (400 codes a page).
-std::span<const uint16_t> GlyphCodeList(const MapSceneEntity& mapScene);
+std::span<const char16_t> GlyphCodeList(const MapSceneEntity& mapScene);
 
 // 0x00RRGGBB to 0RRRRRGGGGGBBBBB.
 inline uint16_t To555(uint32_t rgb) {
