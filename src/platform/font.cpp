@@ -23,6 +23,7 @@ CFontDX::CFontDX() {
 
 CFontDX::~CFontDX() = default;
 
+// Every face number draws with the one face name.
 std::unique_ptr<os::Font> CFontDX::MakeFont(int32_t height, int32_t width, int32_t /*face*/) const {
   os::FontRasterizer* r = g_host ? g_host->font : nullptr;
   if (!r) return nullptr;
