@@ -27,6 +27,7 @@ TEST(SceneDrivers, EachDriverRunsAFrameAndStepsTheFadesOnce) {
     fake::GameFixture f;
     MapSceneEntity& m = f.scene();
     EnterScene(m, c.scene);
+    m.texturesReloading = 0;  // the textures are in: the title takes its input
     f.runtime().bgmVolume = 5000;
     f.runtime().bgmFadeInRequest = 1;
     EXPECT_EQ(c.run(), 1) << c.scene;
