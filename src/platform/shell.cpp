@@ -291,6 +291,8 @@ Shell::Step Shell::Frame() {
   MessageStep(quit);
   if (quit) return Step::Quit;
 
+  if (ticksPerFrame_ == 0) ticksPerFrame_ = static_cast<uint32_t>(clock.PerfFrequency()) / 60u;
+
   // 2. Timer mode, scene number, frame start.
   const int32_t timerMode = s.display.timerMode;
   const int32_t sceneId = g_game->mapScene->sceneId;
