@@ -4,6 +4,7 @@
 
 class System;
 class MapSceneEntity;
+struct SpriteParams;
 
 class CDx_Gr {
  public:
@@ -15,6 +16,9 @@ class CDx_Gr {
   int32_t RenderFrame() { return 0; }
   bool ReleaseDevice() { return true; }
   void ClearDevicePointers() {}
+  int32_t QueueSprite(const SpriteParams&) { return 1; }
+  void ReleaseTexture(int32_t /*slot*/) {}
+  bool HasTexture(int32_t /*slot*/) const { return false; }
 
   System* system = nullptr;
   MapSceneEntity* mapScene = nullptr;
