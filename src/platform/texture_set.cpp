@@ -5,7 +5,7 @@
 
 #include "game/game.h"
 #include "os/host.h"
-#include "platform/font_dx.h"
+#include "platform/font.h"
 #include "platform/load_tex.h"
 #include "platform/renderer.h"
 #include "platform/system_record.h"
