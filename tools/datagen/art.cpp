@@ -94,7 +94,10 @@ void PutBattleSheet(Canvas& c, const ArtLibrary& lib, const std::string& pal) {
   // Asleep, weakened, hit, weapon ready; the bow's cells.
   lying(0, 80, 64, pal);
   stand(64, 80, 64, 0, 0, pal, "person_kneel");
-  stand(128, 80, 64, 4, 0, "hurt");
+  stand(128, 80, 64, 4, 0, pal);  // hit: the figure pushed back and flashing pale
+  for (int j = 80; j < 160; ++j)
+    for (int i = 128; i < 192; ++i)
+      if (c.Opaque(i, j)) c.Set(i, j, Mix(c.At(i, j), kWhite, 0.45));
   stand(192, 80, 64, -2, 0, pal);
   stand(448, 80, 64, 1, 0, pal);
   stand(384, 80, 64, 2, 0, pal);
