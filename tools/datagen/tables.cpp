@@ -14,6 +14,7 @@ constexpr size_t kRecordBytes = 256;
 constexpr size_t kItemRecords = 304;
 constexpr size_t kMagicRecords = 121;
 constexpr size_t kCharacters = 48;
+constexpr size_t kFirstPartyMember = 40;  // the party is characters 40..44
 
 void Check(bool ok, const std::string& what) {
   if (!ok) throw std::runtime_error(what);
@@ -57,7 +58,7 @@ void WriteItems(const std::filesystem::path& src, const std::filesystem::path& d
     file.I32(r, 16, ToInt(f[13]));      // effectPower
     file.I32(r, 20, ToInt(f[14]));      // price
     if (!f[15].empty() && f[15] != "all") {
-      for (size_t c = 0; c < kCharacters; ++c) file.U8(r, 32 + c, 1);
+      for (size_t c = kFirstPartyMember; c < kFirstPartyMember + 5; ++c) file.U8(r, 32 + c, 1);
       for (const std::string& w : SplitFields(f[15], '|')) {
         int c = ToInt(w);
         Check(c >= 0 && c < int(kCharacters), where + ": bad wearer");
