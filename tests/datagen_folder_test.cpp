@@ -321,6 +321,10 @@ TEST(GeneratedFormats, SheetsHoldPicturesWhereTheGameDrawsFrom) {
     EXPECT_TRUE(skin.AnyOpaque(16 * k, 0, 16, 16)) << k;
     EXPECT_TRUE(skin.Opaque(16 * k + 8, 16)) << "top edge of " << k;
   }
+  // The title background repeats every 240 rows while it scrolls.
+  Png sky = ReadPng(DataFile(names[0]));
+  ASSERT_EQ(sky.height, 256u);
+  EXPECT_TRUE(std::equal(sky.rgba.begin() + 240 * 512 * 4, sky.rgba.end(), sky.rgba.begin()));
   // Title parts and the loading picture.
   Png title = ReadPng(DataFile(names[2]));
   for (const Cell& c : {Cell{0, 0, 160, 48}, Cell{160, 0, 96, 32}, Cell{160, 32, 96, 32}, Cell{256, 0, 256, 44},
