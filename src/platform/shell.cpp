@@ -332,8 +332,9 @@ Shell::Step Shell::Frame() {
       ShowMessage(u"DirectGraphicsの初期化に失敗しました。", u"Message");
       return Step::End;
     }
+    // Every slot was lost with the device: the whole texture load again, from its first step.
     CReSur loader;
-    if (!loader.LoadTextures(0)) return Step::Quit;  // the loader showed its message
+    if (!loader.ReloadAll()) return Step::Quit;  // the loader showed its message
     s.display.deviceLostRequest = 0;
   }
 
