@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "game/characters.h"
+#include "game/data_loading.h"
+#include "game/state_records.h"
 #include "os/utf.h"
 #include "platform/le_bytes.h"
 #include "platform/load_file.h"
@@ -65,24 +67,52 @@ std::u16string Slot(const char16_t* table, int width, int slot, const int32_t* l
 
 // ---- the game's own loaders ---------------------------------------------------------------
 
+bool ReadLoopPoints(const fs::path& p, uint32_t& start, uint32_t& length);
+struct Decoded;
+bool Decode(const fs::path& p, Decoded& out);
+
+fs::path FromGamePath(std::u16string_view path) {
+  std::string s = os::ToUtf8(path);
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+// The sound and texture steps of start-up loading, checking the files they are given (the
+// game's own sound and texture loaders are tested with their parts).
+struct CheckingLoaders final : StartupLoaders {
+  std::vector<std::string> problems;
+  int effects = 0, tracks = 0, loops = 0;
+  bool LoadSeOgg(std::u16string_view path, int n) override;
+  bool OpenBgmSlot(std::u16string_view path, int n) override;
+  bool LoadLoopFile(std::u16string_view path, int n) override {
+    uint32_t start = 0, length = 0;
+    ++loops;
+    if (!ReadLoopPoints(FromGamePath(path), start, length)) problems.push_back("loop points of track " + std::to_string(n));
+    return true;
+  }
+  bool CreateBgmVoice() override { return true; }
+  bool StartBgmThread() override { return true; }
+  bool LoadTextures(int32_t) override { return true; }
+};
+
 struct GeneratedFolder : ::testing::Test {
   fake::GameFixture fixture;
   std::u16string Path(std::string_view relative) const { return os::FromUtf8((kData / "").string()) + os::FromUtf8(relative); }
-  void SetUp() override { fixture.game->system->runtime.dataPath = os::FromUtf8((kData / "").string()); }
+  void SetUp() override {
+    fixture.game->system->runtime.dataPath = os::FromUtf8((kData / "").string());
+    fixture.game->system->runtime.soundMode = kSoundOgg;
+    fixture.game->system->runtime.soundFailed = 0;
+  }
 };
 
-TEST_F(GeneratedFolder, EveryStartUpListLoadsThroughTheGameLoadersWithoutAMessage) {
-  CLoadFile loader;
-  using Load = bool (CLoadFile::*)(std::u16string_view);
-  const std::pair<const char*, Load> files[] = {
-      {"sys\\item0001.txt", &CLoadFile::LoadItemDescriptions}, {"sys\\magi0001.txt", &CLoadFile::LoadMagicDescriptions},
-      {"ogg\\ogg_0000.txt", &CLoadFile::LoadSoundList},        {"scn\\talk0000.txt", &CLoadFile::LoadTalkMessages},
-      {"grp\\grp_0003.txt", &CLoadFile::LoadGraphicsList},     {"scn\\scn000_1.txt", &CLoadFile::LoadMapTextureList},
-      {"scn\\scn000_2.txt", &CLoadFile::LoadCommonTextureList}, {"sys\\item0000.txt", &CLoadFile::LoadItemNames},
-      {"sys\\magi0000.txt", &CLoadFile::LoadMagicNames},        {"sys\\mons0000.txt", &CLoadFile::LoadMonsterNames},
-      {"sys\\sys_0000.txt", &CLoadFile::LoadSystemStringTable}, {"sys\\name0003.txt", &CLoadFile::LoadCharacterNames}};
-  for (auto [name, load] : files) EXPECT_TRUE((loader.*load)(Path(name))) << name;
+TEST_F(GeneratedFolder, StartUpLoadingReadsTheWholeFolderWithoutAMessage) {
+  CheckingLoaders loaders;
+  ASSERT_TRUE(LoadGameData(*fixture.game->system, fixture.scene(), loaders));
   EXPECT_TRUE(fixture.host.messageBox.shown.empty());
+  EXPECT_EQ(loaders.effects, 32);
+  EXPECT_EQ(loaders.tracks, 64);
+  EXPECT_EQ(loaders.loops, 64);
+  for (const std::string& p : loaders.problems) ADD_FAILURE() << p;
 
   MapSceneEntity& m = fixture.scene();
   EXPECT_EQ(Slot(m.systemStrings, 18, 14 + 1, m.systemStringLengths), u"はい");
@@ -94,9 +124,17 @@ TEST_F(GeneratedFolder, EveryStartUpListLoadsThroughTheGameLoadersWithoutAMessag
   EXPECT_EQ(Slot(m.monsterNames, 12, 1, m.monsterNameLengths), u"スライム");
   EXPECT_EQ(Slot(m.monsterNames, 12, 82, m.monsterNameLengths), u"月の魔王");
   EXPECT_EQ(Slot(m.characterNames, 10, 40, m.characterNameLengths), u"レオン");
+  for (int s = 0; s < 119; ++s) EXPECT_GE(m.systemStringLengths[s + 1], 0) << s;
   // Descriptions: entry id + 1 describes id.
   EXPECT_EQ(std::u16string(m.itemDescriptions[2], 4), u"ＨＰを４");
-  for (int s = 0; s < 119; ++s) EXPECT_GE(m.systemStringLengths[s + 1], 0) << s;
+  // The tables as the game unpacks them.
+  EXPECT_EQ(m.items[1].effectType, 2);
+  EXPECT_EQ(m.items[1].effectPower, 40);
+  EXPECT_EQ(m.items[21].effectType, 14);
+  EXPECT_EQ(m.items[21].equipRestriction[41], 1);
+  EXPECT_EQ(m.items[21].equipRestriction[40], 0);
+  EXPECT_EQ(m.magic[43].effectType, 13);
+  EXPECT_EQ(m.magic[43].element, 2);
 
   // Every file a list names is there.
   auto exists = [&](const char16_t* line) {
@@ -106,6 +144,7 @@ TEST_F(GeneratedFolder, EveryStartUpListLoadsThroughTheGameLoadersWithoutAMessag
   for (int k = 0; k < 96; ++k) EXPECT_TRUE(exists(m.soundFileList[k])) << k;
   for (int k = 0; k < 160; ++k) EXPECT_TRUE(exists(m.graphicsFileList[k]) && m.graphicsFileList[k][0]) << k;
   for (int k = 0; k < 360; ++k) EXPECT_TRUE(exists(m.commonTextureList[k]) && m.commonTextureList[k][0]) << k;
+  for (int k = 0; k < 24; ++k) EXPECT_TRUE(exists(m.mapTextureList[k]) && m.mapTextureList[k][0]) << k;
   EXPECT_TRUE(g_host->files->Read(Path("VLGothic\\VL-Gothic-Regular.ttf"), 4).has_value());
 }
 
@@ -449,6 +488,19 @@ bool ReadLoopPoints(const fs::path& p, uint32_t& start, uint32_t& length) {
   i += 2;
   while (i < lines.size() && lines[i].rfind(";", 0) == 0) ++i;
   return i < lines.size() && std::sscanf(lines[i].c_str(), "LoopLength=%u", &length) == 1;
+}
+
+bool CheckingLoaders::LoadSeOgg(std::u16string_view path, int n) {
+  Decoded d;
+  ++effects;
+  if (!Decode(FromGamePath(path), d) || d.rate != 44100 || d.channels != 2) problems.push_back("effect " + std::to_string(n));
+  return true;
+}
+bool CheckingLoaders::OpenBgmSlot(std::u16string_view path, int n) {
+  Decoded d;
+  ++tracks;
+  if (!Decode(FromGamePath(path), d) || d.rate != 44100 || d.channels != 2) problems.push_back("track " + std::to_string(n));
+  return true;
 }
 
 TEST(GeneratedFormats, MusicAndEffectsAreStereo44kOggWithSeamlessLoops) {
