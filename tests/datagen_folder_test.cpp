@@ -214,6 +214,20 @@ TEST(GeneratedFormats, ListsHaveTheirWidthsAndCounts) {
   }
 }
 
+TEST(GeneratedFormats, EveryCharacterOfTheTextsHasAGlyph) {
+  // The ranges of the game's glyph list.
+  auto drawable = [](char16_t c) {
+    return (c >= 0x20 && c <= 0x7F) || (c >= 0x2160 && c <= 0x217F) || (c >= 0x25A0 && c <= 0x25FF) ||
+           (c >= 0x3000 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || c == u'\r' || c == u'\n' || c == 0;
+  };
+  for (const char* f : {"sys\\item0000.txt", "sys\\magi0000.txt", "sys\\mons0000.txt", "sys\\sys_0000.txt",
+                        "sys\\name0003.txt", "sys\\item0001.txt", "sys\\magi0001.txt", "scn\\talk0000.txt"}) {
+    std::u16string u = Units(ReadBytes(DataFile(f)));
+    for (size_t i = 0; i < u.size(); ++i) EXPECT_TRUE(drawable(u[i])) << f << ": U+" << std::hex << int(u[i]) << " at " << std::dec << i;
+  }
+}
+
 struct Tables {
   std::vector<uint8_t> items = ReadBytes(DataFile("sys\\item0003.dat"));
   std::vector<uint8_t> magic = ReadBytes(DataFile("sys\\magi0001.dat"));
