@@ -492,8 +492,7 @@ Canvas HitSheet() {
       }
     }
   }
-  // No weapon: the cell at (0, 256) shows a plain blow.
-  for (int f = 0; f < 3; ++f) Star(c, 16 + 32 * f, 256 + 40, 4 + 3 * f, kWhite, Hex(0xf8d060));
+  // An attack without a weapon shows the block of sub-kind 12 at (0, 256).
   return c;
 }
 
