@@ -10,8 +10,10 @@
 #include "game/data_loading.h"
 #include "game/game.h"
 #include "game/save_files.h"
+#include "os/ft_font.h"
 #include "os/utf.h"
 #include "platform/load_file.h"
+#include "platform/shell.h"
 #include "platform/texture_set.h"
 
 namespace {
@@ -53,12 +55,15 @@ void BM_LoadGameDataToFirstFrame(benchmark::State& state) {
   fake::Host host;
   ScratchDir scratch;
   BenchLoaders loaders;
+  os::FtFontRasterizer fonts{host.files};  // the first step also draws the text sheets
+  host.host.font = &fonts;
   const fs::path sample = fs::path(LUNOR_BUILD_DIR) / "data";
   std::u16string dataPath;
   if (fs::exists(sample / "sys" / "item0003.dat")) {
     dataPath = os::FromUtf8(sample.string() + "/");
     loaders.realTextures = true;
     state.SetLabel("sample data");
+    fonts.AddFontFile(dataPath + u"VLGothic\\VL-Gothic-Regular.ttf");
   } else {
     fixture::WriteStartupData(scratch.path / "data", /*full=*/true);
     dataPath = scratch.u16() + u"data/";
@@ -69,12 +74,12 @@ void BM_LoadGameDataToFirstFrame(benchmark::State& state) {
     g_game = new Game();
     g_game->system->runtime.dataPath = dataPath;
     g_game->system->runtime.soundMode = kSoundNone;
+    CReSur(g_game->system, g_game->mapScene).RestartLoad();  // every run does the first step
     state.ResumeTiming();
     const bool ok = LoadGameData(*g_game->system, *g_game->mapScene, loaders);
     state.PauseTiming();
     if (!ok) state.SkipWithError("start-up loading failed");
-    delete g_game;
-    g_game = nullptr;
+    ShutdownGame();
     state.ResumeTiming();
     if (!ok) break;
   }
