@@ -1,5 +1,6 @@
 // Game: the owner of the six long-lived objects, reached through g_game.
 #pragma once
+#include <string_view>
 
 #include "game/state_records.h"
 #include "platform/input.h"
@@ -14,6 +15,9 @@ class Game {
 
   int UpdateScreenFade();
   int UpdateBgmFade();
+  // Loads one scenario: its list, map file, object pages, textures and enemy groups.
+  bool LoadMap(std::u16string_view scenarioList, std::u16string_view mapTextureList,
+               std::u16string_view commonTextureList);
 
   System* system = nullptr;
   MapSceneEntity* mapScene = nullptr;
