@@ -1,4 +1,3 @@
 #include "world.h"
 
-// The world's files are written elsewhere; nothing here yet.
-void WriteWorld(const std::filesystem::path&) {}
+void WriteWorld(const std::filesystem::path& dataDir) { std::filesystem::create_directories(dataDir); }
