@@ -274,6 +274,12 @@ std::vector<uint16_t> BuildPlanes(const MapDef& m, const Sheet& sheet) {
         Fail("map " + std::to_string(m.number) + ": arrival cell blocked");
       at(17, x + dx, y) = 2;
     }
+  // Exits are the player's alone too: people never walk onto them.
+  for (const Object& o : m.objects) {
+    if (o.kind != Kind::Exit) continue;
+    if (Passability(m.grid[o.y][o.x]) == 1) Fail("map " + std::to_string(m.number) + ": exit on a blocked cell");
+    at(17, o.x, o.y) = 2;
+  }
   for (const Object& o : m.objects) at(18, o.x, o.y) = uint16_t(o.index + 1);
   return planes;
 }
