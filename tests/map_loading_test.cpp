@@ -9,6 +9,7 @@
 #include "game/map_loading.h"
 #include "game/map_records.h"
 #include "platform/le_bytes.h"
+#include "platform/texture_set.h"
 #include "support/fake_host.h"
 #include "support/temp_dir.h"
 
@@ -66,15 +67,33 @@ Bytes PageBytes(int facingOfObject1) {
   return b;
 }
 
+// Records the pictures the texture set loader asks for.
+class RecordingTextures final : public TextureSetBackend {
+ public:
+  std::vector<std::pair<int32_t, std::u16string>> loaded;
+  void ReleaseTexture(int32_t) override {}
+  bool HasTexture(int32_t) override { return true; }
+  bool LoadPng(int32_t slot, std::u16string_view path) override {
+    loaded.push_back({slot, std::u16string(path)});
+    return true;
+  }
+  void RenderTextPage(int32_t) override {}
+  void RenderAsciiAtlas(int32_t) override {}
+  void Yield() override {}
+};
+
 class MapLoadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game = std::make_unique<Game>();
     g_game = game.get();
     game->system->runtime.dataPath = dir.u16();
+    scene().texturesReloading = 0;  // the start-up load is over
+    previousTextures = SetTextureSetBackend(&textures);
     WriteScenario(MapSpec{});
   }
   void TearDown() override {
+    SetTextureSetBackend(previousTextures);
     delete[] scene().mapPlanes;
     scene().mapPlanes = nullptr;
     g_game = nullptr;
@@ -106,6 +125,8 @@ class MapLoadingTest : public ::testing::Test {
   fake::Host host;
   TempDir dir;
   std::unique_ptr<Game> game;
+  RecordingTextures textures;
+  TextureSetBackend* previousTextures = nullptr;
 };
 
 TEST(ScenarioListNameTest, DigitsOutsideTheirRangeBecomeZero) {
@@ -264,7 +285,7 @@ TEST_F(MapLoadingTest, AMapHeaderOfABadSizeIsRefused) {
     EXPECT_FALSE(Load());
     EXPECT_EQ(scene().mapPlanes, nullptr);
     ASSERT_EQ(host.messageBox.shown.size(), 1u);
-    EXPECT_EQ(host.messageBox.shown[0].text, dir.u16() + u"map\\m.dat マップファイルが正しくありません");
+    EXPECT_EQ(host.messageBox.shown[0].text, dir.u16() + u"map\\m.dat マップファイルが不正です");
   }
 }
 
@@ -277,6 +298,26 @@ TEST_F(MapLoadingTest, AShortScenarioListLeavesNothingOfTheEarlierOne) {
   EXPECT_EQ(scene().scenarioFileList[2][0], 0);
   EXPECT_EQ(scene().scenarioFileList[9][0], 0);
   EXPECT_EQ(host.messageBox.shown.size(), 1u);
+}
+
+TEST_F(MapLoadingTest, TexturesWhoseNamesChangedAreReloaded) {
+  dir.Write("scn/scn123_1.txt", FixedLines({u"map\\a.png", u"map\\b.png"}));
+  dir.Write("scn/scn000_2.txt", FixedLines({u"null0000.png", u"chr\\c.png"}));
+  ASSERT_TRUE(Load());
+  auto loadedSlot = [&](int32_t slot) {
+    for (auto& [s, p] : textures.loaded)
+      if (s == slot) return p;
+    return std::u16string();
+  };
+  EXPECT_EQ(loadedSlot(160), dir.u16() + u"map\\a.png");
+  EXPECT_EQ(loadedSlot(161), dir.u16() + u"map\\b.png");
+  EXPECT_EQ(loadedSlot(185), dir.u16() + u"chr\\c.png");
+  EXPECT_EQ(std::u16string(scene().mapTextureList[0]), u"map\\a.png");
+
+  // The same lists again: nothing changed, nothing but the leader's figure is decoded.
+  textures.loaded.clear();
+  ASSERT_TRUE(Load());
+  for (auto& [s, p] : textures.loaded) EXPECT_EQ(s, 184);
 }
 
 TEST_F(MapLoadingTest, TheMusicRestartRequestIsClearedByALoad) {

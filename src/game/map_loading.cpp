@@ -1,7 +1,6 @@
 #include "game/map_loading.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <vector>
 
@@ -9,13 +8,12 @@
 #include "game/map_records.h"
 #include "os/host.h"
 #include "platform/le_bytes.h"
+#include "platform/load_file.h"
 #include "platform/messages.h"
 #include "platform/texture_set.h"
 
 namespace {
 
-constexpr int kScenarioListLines = 960;
-constexpr int kListLineUnits = 18;  // 16 of text, then CR LF
 constexpr int kListSlotUnits = 36;
 
 // A digit character of v, "0" outside 0..9.
@@ -26,30 +24,6 @@ std::u16string SlotName(const char16_t* slot) {
   size_t n = 0;
   while (n < kListSlotUnits && slot[n] != 0) ++n;
   return std::u16string(slot, n);
-}
-
-// Reads a FixedLineList file into `count` slots of 36 units, cleared first so that a short list
-// leaves nothing of an earlier one. False after the missing-file message.
-bool ReadFixedLineList(std::u16string_view path, char16_t (*slots)[kListSlotUnits], int count) {
-  auto bytes = g_host->files->Read(path, 2 + size_t(count) * kListLineUnits * 2);
-  if (!bytes) {
-    ShowMissingFile(path);
-    return false;
-  }
-  std::memset(slots, 0, sizeof(char16_t) * kListSlotUnits * size_t(count));
-  std::span<const uint8_t> b(*bytes);
-  for (int line = 0; line < count; ++line) {
-    size_t at = 2 + size_t(line) * kListLineUnits * 2;
-    if (at >= b.size()) break;
-    for (int u = 0; u < kListLineUnits; ++u) slots[line][u] = le::U16(b, at + size_t(u) * 2);
-    if (slots[line][16] == 13 && slots[line][17] == 10) slots[line][16] = slots[line][17] = 0;
-  }
-  return true;
-}
-
-void FreePlanes(MapSceneEntity* m) {
-  delete[] m->mapPlanes;
-  m->mapPlanes = nullptr;
 }
 
 // Screen position and camera origin of object i from the player's map position.
@@ -79,18 +53,6 @@ void PlaceObject(const System* system, MapSceneEntity* m, int i) {
 }
 
 }  // namespace
-
-std::optional<MapFile> MapFile::ReadHeader(std::span<const uint8_t> file) {
-  if (file.size() < kHeaderBytes) return std::nullopt;
-  MapFile f;
-  f.tilesWide = le::I32(file, kWidthOffset);
-  f.tilesHigh = le::I32(file, kHeightOffset);
-  if (f.tilesWide < kMinWidth || f.tilesHigh < kMinHeight) return std::nullopt;
-  if (f.tilesWide > kMaxSide || f.tilesHigh > kMaxSide) return std::nullopt;
-  if (int64_t{f.tilesWide} * f.tilesHigh > kMaxCells) return std::nullopt;
-  if (file.size() < kHeaderBytes + f.PlaneBytes()) return std::nullopt;
-  return f;
-}
 
 ObjectPage ObjectPageFile::Decode(std::span<const uint8_t> file, int j) {
   const size_t at = size_t(j) * kRecordBytes;
@@ -148,40 +110,13 @@ bool Game::LoadMap(std::u16string_view scenarioList, std::u16string_view mapText
   const std::u16string& data = system->runtime.dataPath;
   auto path = [&](std::u16string_view name) { return data + std::u16string(name); };
 
-  // 1. The scenario list.
-  if (!ReadFixedLineList(path(scenarioList), m->scenarioFileList, kScenarioListLines)) return false;
+  CLoadFile loader(system, m);
 
-  // 2. The map file with its 19 planes.
-  const std::u16string mapPath = path(SlotName(m->scenarioFileList[0]));
-  auto mapBytes = g_host->files->Read(mapPath, MapFile::kHeaderBytes);
-  if (!mapBytes) {
-    ShowMissingFile(mapPath);
-    FreePlanes(m);
-    return false;
-  }
-  // The header names the size; the planes are read only as far as it says.
-  std::optional<MapFile> header;
-  if (mapBytes->size() == MapFile::kHeaderBytes) {
-    const int32_t w = le::I32(*mapBytes, MapFile::kWidthOffset), h = le::I32(*mapBytes, MapFile::kHeightOffset);
-    if (w > 0 && h > 0 && w <= MapFile::kMaxSide && h <= MapFile::kMaxSide) {
-      mapBytes = g_host->files->Read(mapPath, MapFile::kHeaderBytes + size_t(w) * size_t(h) * MapFile::kPlaneCount * 2);
-      if (mapBytes) header = MapFile::ReadHeader(*mapBytes);
-    }
-  }
-  if (!header) {
-    ShowPathMessage(mapPath, u"マップファイルが正しくありません");
-    FreePlanes(m);
-    return false;
-  }
-  FreePlanes(m);
-  m->mapWidth = header->tilesWide;
-  m->mapHeight = header->tilesHigh;
-  const size_t cells = header->CellsPerPlane() * MapFile::kPlaneCount;
-  m->mapPlanes = new uint16_t[cells]();
-  {
-    std::span<const uint8_t> b(*mapBytes);
-    for (size_t k = 0; k < cells; ++k) m->mapPlanes[k] = le::U16(b, MapFile::kHeaderBytes + k * 2);
-  }
+  // 1. The scenario list (cleared first, so a short list keeps nothing of the earlier map).
+  if (!loader.LoadScenarioFileList(path(scenarioList))) return false;
+
+  // 2. The map file with its 19 planes (a missing or malformed file leaves no planes).
+  if (!loader.LoadMapFile(path(SlotName(m->scenarioFileList[0])))) return false;
 
   // 3. The eight object pages; the people face as the last page says.
   for (int p = 0; p < kObjectPageCount; ++p) {
@@ -202,7 +137,7 @@ bool Game::LoadMap(std::u16string_view scenarioList, std::u16string_view mapText
   PlaceObject(system, m, 0);
 
   // 5. The people, each at the earliest cell of plane 18 that holds its number + 1.
-  const size_t planeCells = header->CellsPerPlane();
+  const size_t planeCells = size_t(m->mapWidth) * size_t(m->mapHeight);
   const uint16_t* placement = m->mapPlanes + planeCells * MapFile::kPlacementPlane;
   std::vector<int32_t> firstCell(kMapObjectCount, -1);
   for (size_t k = 0; k < planeCells; ++k) {
@@ -223,10 +158,10 @@ bool Game::LoadMap(std::u16string_view scenarioList, std::u16string_view mapText
   }
 
   // 6, 7. The map and common texture lists, then the slots whose names changed.
-  CReSur textures;
-  if (!ReadFixedLineList(path(mapTextureList), m->mapTextureList, kMapTextureLines)) return false;
+  CReSur textures(system, m);
+  if (!loader.LoadMapTextureList(path(mapTextureList))) return false;
   if (!textures.LoadTextures(2)) return false;
-  if (!ReadFixedLineList(path(commonTextureList), m->commonTextureList, kCommonTextureLines)) return false;
+  if (!loader.LoadCommonTextureList(path(commonTextureList))) return false;
   if (!textures.LoadTextures(3)) return false;
 
   // 8. The enemy groups into the formations.

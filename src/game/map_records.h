@@ -3,7 +3,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "game/map_object.h"
@@ -19,20 +18,9 @@ struct MapFile {
   static constexpr int kPlaneCount = 19;
   static constexpr int kPassabilityPlane = 17;
   static constexpr int kPlacementPlane = 18;
-  // The field view needs at least 28 x 17 cells; larger maps are capped so that the planes stay
-  // a sane allocation.
+  // Smallest map the field view fills (the map file loader refuses smaller ones).
   static constexpr int32_t kMinWidth = 28;
   static constexpr int32_t kMinHeight = 17;
-  static constexpr int32_t kMaxSide = 1024;
-  static constexpr int64_t kMaxCells = int64_t{1} << 20;
-
-  int32_t tilesWide = 0;
-  int32_t tilesHigh = 0;
-
-  // The header of `file`, or nullopt when the size is refused or the file is too short for it.
-  static std::optional<MapFile> ReadHeader(std::span<const uint8_t> file);
-  size_t CellsPerPlane() const { return size_t(tilesWide) * size_t(tilesHigh); }
-  size_t PlaneBytes() const { return CellsPerPlane() * kPlaneCount * 2; }
 };
 
 // ObjectPageFile: 255 records of 256 bytes, record j = page p of MapObject j; bytes 0..8 fill
