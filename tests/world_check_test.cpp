@@ -16,6 +16,7 @@
 #include "game/map_records.h"
 #include "os/utf.h"
 #include "platform/le_bytes.h"
+#include "platform/texture_set.h"
 #include "support/fake_host.h"
 
 namespace {
@@ -90,11 +91,27 @@ const std::vector<int> kMaps = {900, 901, 902, 903, 904, 905, 906, 907, 910, 911
 
 bool HasWorld() { return fs::exists(kData / "scn" / "scn901_0.txt"); }
 
+// Records the map textures a map load asks for.
+class RecordingTextures final : public TextureSetBackend {
+ public:
+  std::vector<std::pair<int32_t, std::u16string>> loaded;
+  void ReleaseTexture(int32_t) override {}
+  bool HasTexture(int32_t) override { return true; }
+  bool LoadPng(int32_t slot, std::u16string_view path) override {
+    loaded.push_back({slot, std::u16string(path)});
+    return true;
+  }
+  void RenderTextPage(int32_t) override {}
+  void RenderAsciiAtlas(int32_t) override {}
+  void Yield() override {}
+};
+
 // One loaded map as the walk sees it.
 struct LoadedMap {
   int w = 0, h = 0;
   std::vector<uint16_t> pass;
   std::vector<MapObject> objects;
+  std::vector<std::string> textures;  // the map's tile sheets, as loaded
 };
 
 class WorldCheck : public ::testing::Test {
@@ -104,6 +121,9 @@ class WorldCheck : public ::testing::Test {
     fake::Host host;
     auto game = std::make_unique<Game>();
     g_game = game.get();
+    RecordingTextures textures;
+    TextureSetBackend* previous = SetTextureSetBackend(&textures);
+    game->mapScene->texturesReloading = 0;
     game->system->runtime.dataPath = os::FromUtf8(kData.string() + "/");
     // The common texture list belongs to the rest of the data folder; without it the map's
     // own list stands in, since only its format matters here.
@@ -114,6 +134,8 @@ class WorldCheck : public ::testing::Test {
       delete[] m.mapPlanes;
       m.mapPlanes = nullptr;
       const size_t shown = host.messageBox.shown.size();
+      textures.loaded.clear();
+      for (auto& name : m.loadedTextureNames) name[0] = 0;  // every map's sheets are asked for
       if (!game->LoadMap(ScenarioListName(n, 0), ScenarioListName(n, 1), common)) {
         loadErrors[n] = shown < host.messageBox.shown.size() ? os::ToUtf8(host.messageBox.shown[shown].text) : "";
         continue;
@@ -124,10 +146,13 @@ class WorldCheck : public ::testing::Test {
       const size_t cells = size_t(lm.w) * lm.h;
       lm.pass.assign(m.mapPlanes + cells * MapFile::kPassabilityPlane, m.mapPlanes + cells * (MapFile::kPassabilityPlane + 1));
       lm.objects.assign(m.mapObjects, m.mapObjects + kMapObjectCount);
+      for (auto& [slot, path] : textures.loaded)
+        if (slot >= 160 && slot < 184) lm.textures.push_back(os::ToUtf8(path));
       maps[n] = std::move(lm);
     }
     delete[] game->mapScene->mapPlanes;
     game->mapScene->mapPlanes = nullptr;
+    SetTextureSetBackend(previous);
     g_game = nullptr;
   }
   void SetUp() override {
@@ -221,6 +246,10 @@ TEST_F(WorldCheck, EveryMapOfTheStoryLoads) {
     if (const LoadedMap* m = Map(n)) {
       EXPECT_GE(m->w, MapFile::kMinWidth) << n;
       EXPECT_GE(m->h, MapFile::kMinHeight) << n;
+      // The tile sheets of the map's texture list exist (slots 160 and 161 draw the lower planes).
+      EXPECT_GE(m->textures.size(), 2u) << n;
+      fake::Host host;
+      for (const auto& t : m->textures) EXPECT_TRUE(host.files.Exists(os::FromUtf8(t))) << n << ": " << t;
     }
   }
 }
