@@ -350,7 +350,8 @@ std::map<int, std::vector<FormationDef>> ReadFormations() {
 
 // Enemy pictures: monster number n of a group of sixteen (1..16, 17..32, ...) uses picture
 // (n - 1) / 16 (texture slot 296 + picture) and the quadrant (n - 1) mod 16 of that sheet, drawn
-// 64 x 80; the two story monsters (81, 82) use picture 5, quadrants 0 and 1, drawn 128 x 160.
+// 64 x 80; the two story monsters (81, 82) use picture 6, quadrants 0 and 1, drawn 128 x 160.
+// (Picture 5, slot 301, is the character sheet that formations of flag 1 draw from.)
 Bytes EnemyGroupBytes(const std::vector<FormationDef>& formations) {
   Bytes b(200 * 256, 0);
   for (const FormationDef& f : formations) {
@@ -359,7 +360,7 @@ Bytes EnemyGroupBytes(const std::vector<FormationDef>& formations) {
       const int n = f.monsters[s];
       const bool story = n == 81 || n == 82;
       PutU16(b, rec + 0 + 2 * s, uint16_t(n));
-      PutU16(b, rec + 16 + 2 * s, uint16_t(story ? 5 : (n - 1) / 16));
+      PutU16(b, rec + 16 + 2 * s, uint16_t(story ? 6 : (n - 1) / 16));
       PutU16(b, rec + 32 + 2 * s, uint16_t(story ? 3 : 0));
       PutU16(b, rec + 48 + 2 * s, uint16_t(story ? n - 81 : (n - 1) % 16));
       PutU16(b, rec + 64 + 2 * s, 0);
