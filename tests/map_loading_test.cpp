@@ -1,7 +1,6 @@
 // Scenario and map loading over small scenario folders written by the tests.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/le_bytes.h"
 #include "platform/texture_set.h"
 #include "support/fake_host.h"
+#include "support/game_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -85,8 +85,6 @@ class RecordingTextures final : public TextureSetBackend {
 class MapLoadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game = std::make_unique<Game>();
-    g_game = game.get();
     game->system->runtime.dataPath = dir.u16();
     scene().texturesReloading = 0;  // the start-up load is over
     previousTextures = SetTextureSetBackend(&textures);
@@ -96,7 +94,6 @@ class MapLoadingTest : public ::testing::Test {
     SetTextureSetBackend(previousTextures);
     delete[] scene().mapPlanes;
     scene().mapPlanes = nullptr;
-    g_game = nullptr;
   }
 
   MapSceneEntity& scene() { return *game->mapScene; }
@@ -122,9 +119,10 @@ class MapLoadingTest : public ::testing::Test {
     return dir.u16() + name + u" ファイルが見つかりません";
   }
 
-  fake::Host host;
+  fake::GameFixture fixture;
+  fake::Host& host = fixture.host;
+  Game* game = fixture.game;
   TempDir dir;
-  std::unique_ptr<Game> game;
   RecordingTextures textures;
   TextureSetBackend* previousTextures = nullptr;
 };

@@ -6,7 +6,6 @@
 #include <deque>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/le_bytes.h"
 #include "platform/texture_set.h"
 #include "support/fake_host.h"
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -118,9 +118,9 @@ class WorldCheck : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!HasWorld()) return;
-    fake::Host host;
-    auto game = std::make_unique<Game>();
-    g_game = game.get();
+    fake::GameFixture fixture;
+    fake::Host& host = fixture.host;
+    Game* game = fixture.game;
     RecordingTextures textures;
     TextureSetBackend* previous = SetTextureSetBackend(&textures);
     game->mapScene->texturesReloading = 0;
@@ -153,7 +153,6 @@ class WorldCheck : public ::testing::Test {
     delete[] game->mapScene->mapPlanes;
     game->mapScene->mapPlanes = nullptr;
     SetTextureSetBackend(previous);
-    g_game = nullptr;
   }
   void SetUp() override {
     if (!HasWorld()) GTEST_SKIP() << "build/data holds no world yet (the data generator has not written it)";
@@ -284,6 +283,11 @@ TEST_F(WorldCheck, EventObjectsStandOnTheirMapsWithTheirTriggers) {
       EXPECT_EQ(o.pages[0].eventEnabled, 1);
     }
   }
+  for (const auto& [map, objects] : kEditedObjects)
+    for (int i : objects)
+      if (const LoadedMap* m = Map(map)) {
+        EXPECT_EQ(m->objects[i].notOnMap, 0) << "map " << map << " object " << i;
+      }
   for (const auto& [map, chests] : kChests)
     for (int i : chests)
       if (const LoadedMap* m = Map(map)) {
