@@ -162,10 +162,11 @@ struct MapDef {
   int height() const { return int(grid.size()); }
 };
 
-// Graphics of the objects that every map shares (figure sheets of the common texture list).
-constexpr int kExitGraphic = 1;
-constexpr int kChestGraphic = 140;
-constexpr int kDoorGraphic = 142;
+// Graphics of the objects that every map shares (figure g: texture slot 184 + g / 2, the left
+// half for even g). Exits draw nothing: their figure slot is one no list fills.
+constexpr int kExitGraphic = 190;
+constexpr int kChestGraphic = 14;
+constexpr int kDoorGraphic = 15;
 
 int FacingCode(const std::string& f) {
   static const std::map<std::string, int> codes = {{"up", 0},        {"down", 10},      {"left", 20},
@@ -348,22 +349,31 @@ std::map<int, std::vector<FormationDef>> ReadFormations() {
   return byMap;
 }
 
-// Enemy pictures: monster number n of a group of sixteen (1..16, 17..32, ...) uses picture
-// (n - 1) / 16 (texture slot 296 + picture) and the quadrant (n - 1) mod 16 of that sheet, drawn
-// 64 x 80; the two story monsters (81, 82) use picture 6, quadrants 0 and 1, drawn 128 x 160.
-// (Picture 5, slot 301, is the character sheet that formations of flag 1 draw from.)
+// Enemy pictures (texture slot 296 + picture): the monsters of groups 0..3 (numbers 1..64, a
+// group of sixteen each, the leading four drawn) stand in picture 0, one quadrant per group and
+// one cell per monster, drawn 64 x 80; group 4 (65..80) in quadrant 0 of picture 1; the two
+// story monsters (81, 82) in quadrants 0 and 1 of picture 2, drawn 128 x 160.
+struct EnemyPicture {
+  int picture, sizeClass, quadrant, cell;
+};
+EnemyPicture PictureOf(int n) {
+  if (n == 81 || n == 82) return {2, 3, n - 81, 0};
+  const int group = (n - 1) / 16, k = (n - 1) % 16;
+  return group < 4 ? EnemyPicture{0, 0, group, k} : EnemyPicture{1, 0, 0, k};
+}
+
 Bytes EnemyGroupBytes(const std::vector<FormationDef>& formations) {
   Bytes b(200 * 256, 0);
   for (const FormationDef& f : formations) {
     const size_t rec = size_t(f.number) * 256;
     for (size_t s = 0; s < f.monsters.size(); ++s) {
       const int n = f.monsters[s];
-      const bool story = n == 81 || n == 82;
+      const EnemyPicture pic = PictureOf(n);
       PutU16(b, rec + 0 + 2 * s, uint16_t(n));
-      PutU16(b, rec + 16 + 2 * s, uint16_t(story ? 6 : (n - 1) / 16));
-      PutU16(b, rec + 32 + 2 * s, uint16_t(story ? 3 : 0));
-      PutU16(b, rec + 48 + 2 * s, uint16_t(story ? n - 81 : (n - 1) % 16));
-      PutU16(b, rec + 64 + 2 * s, 0);
+      PutU16(b, rec + 16 + 2 * s, uint16_t(pic.picture));
+      PutU16(b, rec + 32 + 2 * s, uint16_t(pic.sizeClass));
+      PutU16(b, rec + 48 + 2 * s, uint16_t(pic.quadrant));
+      PutU16(b, rec + 64 + 2 * s, uint16_t(pic.cell));
     }
     PutU16(b, rec + 80, uint16_t(f.boss ? 2 : 0));
   }
