@@ -303,6 +303,9 @@ TEST_F(WorldCheck, FromEveryArrivalCellThePartyReachesEveryEventObject) {
       SCOPED_TRACE("map " + std::to_string(map) + " from (" + std::to_string(ax) + ", " + std::to_string(ay) + ")");
       const auto reach = Walk(*m, map, ax, ay);
       ASSERT_FALSE(reach.empty()) << "the arrival cell is blocked";
+      // The outer ring of cells lies under the view's spare cells: the party never stands there.
+      for (auto [x, y] : reach)
+        EXPECT_TRUE(x >= 1 && y >= 1 && x + 1 <= m->w - 2 && y <= m->h - 2) << "(" << x << ", " << y << ") is on the outer ring";
       for (const Exit& e : kExits) {
         if (e.map != map) continue;
         for (int i : e.objects) {
