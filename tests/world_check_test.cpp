@@ -232,8 +232,12 @@ bool Faces(std::pair<int, int> p, int ox, int oy) {
   return ((dy == -1 || dy == 1) && dx >= -1 && dx <= 1) || (dy == 0 && (dx == -2 || dx == 2));
 }
 
+// Where a new game puts the party: map 901, pixel (2208, 2736).
+constexpr int kStartMap = 901, kStartX = 2208, kStartY = 2736;
+
 std::vector<std::pair<int, int>> ArrivalCells(int map) {
   std::vector<std::pair<int, int>> cells;
+  if (map == kStartMap) cells.push_back({kStartX / 48, kStartY / 48});
   for (const Exit& e : kExits)
     if (e.target == map) cells.push_back({e.x / 48, e.y / 48});
   return cells;
