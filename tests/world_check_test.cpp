@@ -282,6 +282,8 @@ TEST_F(WorldCheck, EventObjectsStandOnTheirMapsWithTheirTriggers) {
       SCOPED_TRACE("map " + std::to_string(map) + " object " + std::to_string(i));
       const MapObject& o = m->objects[i];
       EXPECT_EQ(o.notOnMap, 0);
+      const int x = o.mapX / 48, y = o.mapY / 48;
+      for (int dx = 0; dx < 2; ++dx) EXPECT_NE(m->pass[size_t(y) * m->w + x + dx], 1) << "stands on a blocked cell";
       if (edited.count(i)) continue;
       EXPECT_EQ(o.pages[0].touchTrigger, 0);
       EXPECT_EQ(o.pages[0].eventEnabled, 1);

@@ -281,6 +281,13 @@ std::vector<uint16_t> BuildPlanes(const MapDef& m, const Sheet& sheet) {
     if (Passability(m.grid[o.y][o.x]) == 1) Fail("map " + std::to_string(m.number) + ": exit on a blocked cell");
     at(17, o.x, o.y) = 2;
   }
+  // People, chests and bosses stand on open ground; doors sit in their walls.
+  for (const Object& o : m.objects) {
+    if (o.kind == Kind::Exit || o.kind == Kind::Door) continue;
+    for (int dx = 0; dx < 2; ++dx)
+      if (Passability(m.grid[o.y][o.x + dx]) == 1)
+        Fail("map " + std::to_string(m.number) + ": object " + std::to_string(o.index) + " stands on a blocked cell");
+  }
   for (const Object& o : m.objects) at(18, o.x, o.y) = uint16_t(o.index + 1);
   return planes;
 }
