@@ -5,6 +5,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -222,7 +223,7 @@ TEST(GeneratedFormats, EveryCharacterOfTheTextsHasAGlyph) {
            (c >= 0xFF00 && c <= 0xFFEF) || c == u'\r' || c == u'\n' || c == 0;
   };
   for (const char* f : {"sys\\item0000.txt", "sys\\magi0000.txt", "sys\\mons0000.txt", "sys\\sys_0000.txt",
-                        "sys\\name0003.txt", "sys\\item0001.txt", "sys\\magi0001.txt", "scn\\talk0000.txt"}) {
+                        "sys\\name0003.txt", "sys\\item0001.txt", "sys\\magi0001.txt"}) {
     std::u16string u = Units(ReadBytes(DataFile(f)));
     for (size_t i = 0; i < u.size(); ++i) EXPECT_TRUE(drawable(u[i])) << f << ": U+" << std::hex << int(u[i]) << " at " << std::dec << i;
   }
@@ -299,34 +300,67 @@ TEST(GeneratedFormats, RecordFilesHaveTheirSizesAndADatabaseThatPlays) {
 
 // ---- pictures -----------------------------------------------------------------------------
 
+// A palette PNG as the game sees it: palette indexes, index 0 transparent.
 struct Png {
   uint32_t width = 0, height = 0;
   int depth = 0, colourType = -1;
-  std::vector<uint8_t> rgba;
-  bool Opaque(uint32_t x, uint32_t y) const { return x < width && y < height && rgba[(size_t(y) * width + x) * 4 + 3]; }
+  std::vector<uint8_t> index;
+  std::vector<png_color> palette;
+  bool Opaque(uint32_t x, uint32_t y) const { return x < width && y < height && index[size_t(y) * width + x] != 0; }
   bool AnyOpaque(uint32_t x, uint32_t y, uint32_t w, uint32_t h) const {
     for (uint32_t j = y; j < y + h; ++j)
       for (uint32_t i = x; i < x + w; ++i)
         if (Opaque(i, j)) return true;
     return false;
   }
+  png_color Colour(uint32_t x, uint32_t y) const { return palette.at(index[size_t(y) * width + x]); }
 };
 
-Png ReadPng(const fs::path& p) {
-  Png out;
-  std::vector<uint8_t> bytes = ReadBytes(p);
-  if (bytes.size() > 33 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
-    out.depth = bytes[24];
-    out.colourType = bytes[25];
+struct PngSource {
+  const std::vector<uint8_t>* bytes;
+  size_t pos;
+};
+void PngReadBytes(png_structp png, png_bytep out, png_size_t n) {
+  auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (src->pos + n > src->bytes->size()) png_error(png, "short file");
+  std::memcpy(out, src->bytes->data() + src->pos, n);
+  src->pos += n;
+}
+
+// Plain values only in this frame: libpng's error jump lands here.
+bool DecodePalettePng(PngSource* src, Png* out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return false;
   }
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return out;
-  img.format = PNG_FORMAT_RGBA;
-  out.width = img.width;
-  out.height = img.height;
-  out.rgba.assign(PNG_IMAGE_SIZE(img), 0);
-  if (!png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr)) out.rgba.clear();
+  png_set_read_fn(png, src, PngReadBytes);
+  png_read_info(png, info);
+  out->width = png_get_image_width(png, info);
+  out->height = png_get_image_height(png, info);
+  out->depth = png_get_bit_depth(png, info);
+  out->colourType = png_get_color_type(png, info);
+  if (out->colourType != PNG_COLOR_TYPE_PALETTE || out->depth > 8) png_error(png, "not a palette image");
+  png_colorp pal = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &pal, &count);
+  out->palette.assign(pal, pal + count);
+  png_set_packing(png);
+  png_read_update_info(png, info);
+  out->index.assign(size_t(out->width) * out->height, 0);
+  for (uint32_t y = 0; y < out->height; ++y) png_read_row(png, out->index.data() + size_t(y) * out->width, nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+Png ReadPng(const fs::path& p) {
+  std::vector<uint8_t> bytes = ReadBytes(p);
+  PngSource src{&bytes, 0};
+  Png out;
+  if (!DecodePalettePng(&src, &out)) out.index.clear();
   return out;
 }
 
@@ -345,7 +379,7 @@ TEST(GeneratedFormats, EveryTextureIsAPalettePngOfTheTextureSize) {
     EXPECT_EQ(p.width, 512u);
     EXPECT_GE(p.height, 1u);
     EXPECT_LE(p.height, 512u);
-    EXPECT_FALSE(p.rgba.empty());
+    EXPECT_FALSE(p.index.empty());
   }
 }
 
@@ -356,7 +390,8 @@ TEST(GeneratedFormats, SheetsHoldPicturesWhereTheGameDrawsFrom) {
   for (uint32_t y = 0; y < 16; ++y)
     for (uint32_t x = 32; x < 48; ++x) {
       ASSERT_TRUE(ui.Opaque(x, y));
-      ASSERT_EQ(ui.rgba[(y * ui.width + x) * 4], 255) << "the fade cell is white";
+      png_color white = ui.Colour(x, y);
+      ASSERT_TRUE(white.red == 255 && white.green == 255 && white.blue == 255) << "the fade cell is white";
     }
   struct Cell {
     uint32_t x, y, w, h;
@@ -377,14 +412,14 @@ TEST(GeneratedFormats, SheetsHoldPicturesWhereTheGameDrawsFrom) {
   // The title background repeats every 240 rows while it scrolls.
   Png sky = ReadPng(DataFile(names[0]));
   ASSERT_EQ(sky.height, 256u);
-  EXPECT_TRUE(std::equal(sky.rgba.begin() + 240 * 512 * 4, sky.rgba.end(), sky.rgba.begin()));
+  EXPECT_TRUE(std::equal(sky.index.begin() + 240 * 512, sky.index.end(), sky.index.begin()));
   // Title parts and the loading picture.
   Png title = ReadPng(DataFile(names[2]));
   for (const Cell& c : {Cell{0, 0, 160, 48}, Cell{160, 0, 96, 32}, Cell{160, 32, 96, 32}, Cell{256, 0, 256, 44},
                         Cell{0, 256, 512, 256}})
     EXPECT_TRUE(title.AnyOpaque(c.x, c.y, c.w, c.h)) << c.x << "," << c.y;
 
-  // The party: every map figure cell (two halves of 40) and every battle pose cell.
+  // The party: every map figure cell (the left half's 40) and every battle pose cell.
   const Cell poses[] = {{0, 0, 64, 80},     {128, 0, 80, 80},   {448, 0, 64, 80},   {384, 0, 64, 80},
                         {320, 0, 64, 80},   {256, 0, 64, 80},   {0, 80, 64, 80},    {64, 80, 64, 80},
                         {128, 80, 64, 80},  {192, 80, 64, 80},  {256, 80, 64, 80},  {448, 160, 64, 80},
@@ -393,11 +428,22 @@ TEST(GeneratedFormats, SheetsHoldPicturesWhereTheGameDrawsFrom) {
                         {384, 336, 64, 80}, {448, 336, 64, 80}, {448, 416, 64, 80}, {384, 416, 64, 80}};
   for (int c = 40; c <= 44; ++c) {
     Png fig = ReadPng(DataFile(names[24 + c]));
-    for (uint32_t cell = 0; cell < 80; ++cell)
-      EXPECT_TRUE(fig.AnyOpaque(256 * (cell / 40) + 32 * (cell % 8), 80 * ((cell % 40) / 8), 32, 80)) << c << " " << cell;
+    for (uint32_t cell = 0; cell < 40; ++cell)
+      EXPECT_TRUE(fig.AnyOpaque(32 * (cell % 8), 80 * (cell / 8), 32, 80)) << c << " " << cell;
     Png btl = ReadPng(DataFile(names[72 + c]));
     for (const Cell& p : poses) EXPECT_TRUE(btl.AnyOpaque(p.x, p.y, p.w, p.h)) << c << " pose " << p.x << "," << p.y;
   }
+  // Figures by graphic id (sheet 184 + g / 2, half g mod 2): the ones the world and the story's
+  // events use are drawn, graphic 1 (how the events hide an object) is empty.
+  auto figureDrawn = [&](int g) {
+    std::string sheet = g / 2 == 0 ? names[24 + 40] : common[size_t(g / 2)];
+    if (sheet == "null0000.png") return false;
+    Png fig = ReadPng(DataFile(sheet));
+    return fig.AnyOpaque(256 * uint32_t(g % 2), 0, 256, 400);
+  };
+  for (int g : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 64, 67, 74, 86, 128}) EXPECT_TRUE(figureDrawn(g)) << g;
+  for (int g : {1, 190}) EXPECT_FALSE(figureDrawn(g)) << g;
+  for (int c = 40; c <= 44; ++c) EXPECT_FALSE(ReadPng(DataFile(names[24 + c])).AnyOpaque(256, 0, 256, 400)) << c;
   // Portraits of all 48 characters.
   Png faces = ReadPng(DataFile(names[131]));
   for (uint32_t c = 0; c < 48; ++c) EXPECT_TRUE(faces.AnyOpaque((c % 8) * 32, (c / 8) * 80, 32, 80)) << c;

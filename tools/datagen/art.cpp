@@ -779,9 +779,9 @@ void WriteArt(const std::filesystem::path& src, const std::filesystem::path& dat
 
   // The party: map figures (24 + id) and battle sheets (72 + id).
   for (int p = 0; p < 5; ++p) {
+    // The right half stays empty: graphic 1 (the right half of slot 184) hides an object.
     Canvas fig(512, 400);
     PutFigureHalf(fig, lib, kPartyPalettes[p], 0);
-    PutFigureHalf(fig, lib, kPartyPalettes[p], 1);
     std::string figName = Num("grp\\fig_%04d.png", kParty[p]);
     out.Write(figName, fig);
     graphics[24 + kParty[p]] = figName;
@@ -826,13 +826,32 @@ void WriteArt(const std::filesystem::path& src, const std::filesystem::path& dat
     out.Write(name, fig);
     common[1 + s] = name;
   }
-  {
-    Canvas objects(512, 400);
-    PutObjectHalf(objects, lib, "chest_closed", "chest_open", 0);
-    PutObjectHalf(objects, lib, "door_closed", "door_open", 1);
-    out.Write("grp\\objects.png", objects);
-    common[1 + std::size(people)] = "grp\\objects.png";
-  }
+  // Sheet 7: chest (graphic 14) and the elder (15, set by the ending's event); sheet 8: doors
+  // (16, 17). The story's events also set graphics 64, 67 (shop displays), 74, 86 (townspeople)
+  // and 128 (the merchants).
+  auto objectSheet = [&](const std::string& name, auto left, auto right) {
+    Canvas sheet(512, 400);
+    left(sheet);
+    right(sheet);
+    out.Write(name, sheet);
+    return name;
+  };
+  common[7] = objectSheet(
+      "grp\\objects.png", [&](Canvas& c) { PutObjectHalf(c, lib, "chest_closed", "chest_open", 0); },
+      [&](Canvas& c) { PutFigureHalf(c, lib, "elder", 1); });
+  common[8] = objectSheet(
+      "grp\\doors.png", [&](Canvas& c) { PutObjectHalf(c, lib, "door_closed", "door_open", 0); },
+      [&](Canvas& c) { PutObjectHalf(c, lib, "door_closed", "door_open", 1); });
+  const std::string shop = objectSheet(
+      "grp\\shop.png", [&](Canvas& c) { PutObjectHalf(c, lib, "rack_weapons", "rack_weapons", 0); },
+      [&](Canvas& c) { PutObjectHalf(c, lib, "rack_armour", "rack_armour", 1); });
+  common[32] = shop;  // graphic 64: weapons on display
+  common[33] = shop;  // graphic 67: armour on display
+  common[37] = common[5];  // graphic 74: villager D
+  common[43] = common[4];  // graphic 86: villager B
+  common[64] = objectSheet(
+      "grp\\people07.png", [&](Canvas& c) { PutFigureHalf(c, lib, "merchant", 0); },
+      [&](Canvas& c) { PutFigureHalf(c, lib, "elder", 1); });  // graphic 128: the merchants
   const BgStyle styles[8] = {{0x6ab0f0, 0xc8e8f8, 0x7a9ac0, 0x5a8a50, 0x6aa048, 0x3e6a2c, 0},  // town outskirts
                              {0x4a90e0, 0xb8e0f8, 0x6a8ab8, 0x4a7a40, 0x5a9a3a, 0x2e5a24, 0},  // grassland
                              {0x1a1410, 0x3a2e24, 0x4a3a2e, 0x2e241c, 0x5a4a3a, 0x2a2018, 2},  // cave
