@@ -633,11 +633,15 @@ TEST(Generator, ASecondRunGivesTheSameBytesAndTheSettingsBesideTheExecutable) {
   EXPECT_EQ(r.seVolume, 14 * 500);
   EXPECT_EQ(r.dataFolderRelative, 1);
 
-  // A player's settings stay.
+  // A player's settings stay; a file an older run left in its own folder goes.
   std::vector<uint8_t> mine(40, 7);
   dir.Write("Game.ini", mine);
+  dir.Write("data/.datagen.stamp", {});
+  dir.Write("data/grp/old.png", {1});
   ASSERT_EQ(RunGenerator(dir.path() / "data", dir.path()), 0);
   EXPECT_EQ(dir.Read("Game.ini"), mine);
+  EXPECT_FALSE(fs::exists(dir.path() / "data/grp/old.png"));
+  EXPECT_TRUE(fs::exists(dir.path() / "data/grp/grp_0003.txt"));
 }
 
 }  // namespace
