@@ -557,8 +557,9 @@ void PutEnemy(Canvas& c, const ArtLibrary& lib, const std::string& shape, const 
   int sw = s.width * scale, sh = s.height * scale;
   int ox = x + (w - sw) / 2, oy = y + h - sh - 2;
   c.Put(lib, shape, ox, oy, Draw{pal, false, scale});
-  // Second frame, to the right: leaning into the attack.
-  c.Put(lib, shape, ox + w - 4 * scale, oy - 2 * scale, Draw{pal, false, scale});
+  // Second frame, one cell to the right: leaning into the attack (kept inside its cell).
+  int lean = std::min(4 * scale, (w - sw) / 2);
+  c.Put(lib, shape, ox + w - lean, oy - std::min(2 * scale, h - sh - 2), Draw{pal, false, scale});
 }
 
 // ---- tiles --------------------------------------------------------------------------------
@@ -879,6 +880,14 @@ void WriteArt(const std::filesystem::path& src, const std::filesystem::path& dat
       int qx = (g % 4 == 1 || g % 4 == 3) ? 256 : 0, qy = (g % 4) >= 2 ? 256 : 0;
       for (int m = 0; m < 4; ++m) PutEnemy(pic, lib, shapes[m], groupPalettes[g], qx + cellX[m], qy + cellY[m], 64, 80, 1);
     }
+    // Picture 1 also holds larger monsters for other formations: size class 1 (128 x 80) in
+    // quadrant 1, cells 0..2; size class 2 (64 x 160) in quadrant 2, cells 0 and 1; size
+    // class 3 (128 x 160) in quadrant 3.
+    const char* wide[3] = {"beast2", "beast3", "beast4"};
+    for (int k = 0; k < 3; ++k) PutEnemy(e1, lib, "beast", wide[k], 256, 80 * k, 128, 80, 2);
+    PutEnemy(e1, lib, "golem", "beast1", 0, 256, 64, 160, 2);
+    PutEnemy(e1, lib, "caster", "beast3", 128, 256, 64, 160, 2);
+    PutEnemy(e1, lib, "slime", "beast4", 256, 256, 128, 160, 3);
     PutEnemy(e2, lib, "golem", "boss", 0, 0, 128, 160, 2);
     PutEnemy(e2, lib, "caster", "moonking", 256, 0, 128, 160, 2);
     out.Write("grp\\enemy_00.png", e0);
