@@ -1,3 +1,4 @@
+#include "os/gl_gpu.h"
 #include "os/host.h"
 #include "os/sdl_window.h"
 
@@ -12,6 +13,7 @@ struct RealHost::Pieces {
   FileInstanceLock instanceLock;
   Files files;
   Random random;
+  GlGpu gpu;  // after the window: its context goes first
 };
 
 RealHost::RealHost() : pieces_(std::make_unique<Pieces>()) {
@@ -21,6 +23,7 @@ RealHost::RealHost() : pieces_(std::make_unique<Pieces>()) {
   host_.instanceLock = &pieces_->instanceLock;
   host_.files = &pieces_->files;
   host_.random = &pieces_->random;
+  host_.gpu = &pieces_->gpu;
 }
 
 RealHost::~RealHost() = default;
