@@ -1,6 +1,6 @@
 #version 330 core
-// Sprite vertices: clip-space position, quad colour, texture coordinates and where the texel
-// comes from (-1 the 2D texture of unit 0, 0 and up a layer of the small-texture array).
+// Sprite vertices: clip-space position, quad colour, texture coordinates and the array layer of
+// the quad's texture.
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec4 inColor;
 layout(location = 2) in vec2 inTexCoord;
