@@ -248,29 +248,11 @@ struct FrameDef {
   const char* name;
   void (*build)(CDx_Gr&);
 };
+// Nothing queued: the cost of clearing and presenting alone.
 void EmptyFrame(CDx_Gr&) {}
-static int g_variant = getenv("XV") ? atoi(getenv("XV")) : 0;
-void TextNoWin(CDx_Gr& g) {
-  Rng r{13};
-  for (int l = 0; l < 9; ++l) WindowText(g, r, 48, 40 + 48 * l, 5);
-  for (int l = 0; l < 16; ++l) {
-    if (!(g_variant & 2)) g.QueueSprite(Quad(120, 290, 36 + 32 * l, 16, 16, 16 * (l % 8), 16, 16, 16));  // icon
-    WindowText(g, r, 312, 36 + 32 * l, 12);
-    if (!(g_variant & 4)) AsciiText(g, r, 580, 36 + 32 * l, 3);
-    if (!(g_variant & 2)) g.QueueSprite(Quad(120, 780, 36 + 32 * l, 16, 16, 16 * (l % 8), 16, 16, 16));
-    WindowText(g, r, 802, 36 + 32 * l, 12);
-    if (!(g_variant & 4)) AsciiText(g, r, 1070, 36 + 32 * l, 3);
-  }
-  if (!(g_variant & 1)) TypewriterText(g, 40, 586, 3, 44, 528);
-  AsciiText(g, r, 40, 506, 8);
-  WindowText(g, r, 130, 506, 1);
-}
-void WinOnly(CDx_Gr& g) { Window(g, 16, 16, 240, 460); Window(g, 270, 16, 994, 540); Window(g, 16, 570, 1248, 134); Window(g, 16, 490, 240, 70); }
-void GlyphOnly(CDx_Gr& g) { Rng r{13}; for (int l = 0; l < 16; ++l) { WindowText(g, r, 312, 36 + 32 * l, 12); WindowText(g, r, 802, 36 + 32 * l, 12);} }
-void TypeOnly(CDx_Gr& g) { TypewriterText(g, 40, 586, 3, 44, 528); }
-void AsciiOnly(CDx_Gr& g) { Rng r{13}; for (int l = 0; l < 16; ++l) { AsciiText(g, r, 580, 36 + 32 * l, 3); AsciiText(g, r, 1070, 36 + 32 * l, 3);} }
-const FrameDef kFrames[] = {{"empty", EmptyFrame}, {"textnowin", TextNoWin}, {"win", WinOnly}, {"glyph", GlyphOnly}, {"type", TypeOnly}, {"ascii", AsciiOnly}, {"field", FieldFrame}, {"battle", BattleFrame}, {"text", TextFrame},
-                            {"limit", LimitFrame}};
+
+const FrameDef kFrames[] = {{"empty", EmptyFrame}, {"field", FieldFrame}, {"battle", BattleFrame},
+                            {"text", TextFrame}, {"limit", LimitFrame}};
 
 struct Figures {
   double queue = 0, render = 0, finish = 0, total = 0;
@@ -284,39 +266,59 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void RunFrame(benchmark::State& state, const FrameDef* frame, os::GlGpu::DrawMode mode) {
+// One frame of one way, timed in its three parts (milliseconds).
+struct Sample {
+  double queue, render, finish;
+};
+Sample TimeFrame(const FrameDef& frame, os::GlGpu::DrawMode mode) {
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  CDx_Gr& g = *g_rig->gr;
+  g_rig->gpu.SetDrawMode(mode);
+  const auto t0 = Clock::now();
+  g.ClearSpriteQueue();
+  frame.build(g);
+  const auto t1 = Clock::now();
+  g.RenderFrame();
+  const auto t2 = Clock::now();
+  g_rig->gpu.Finish();
+  const auto t3 = Clock::now();
+  return {ms(t0, t1), ms(t1, t2), ms(t2, t3)};
+}
+
+// Both ways of one frame, alternating every repetition (so that a change of the machine's load
+// touches both alike).
+void RunFrame(benchmark::State& state, const FrameDef* frame) {
   if (!g_rig || !g_rig->ok) {
     state.SkipWithError("no OpenGL 3.3 context");
     return;
   }
-  CDx_Gr& g = *g_rig->gr;
-  g_rig->gpu.SetDrawMode(mode);
-  using Clock = std::chrono::steady_clock;
-  std::vector<double> q, r, f, t;
+  using Mode = os::GlGpu::DrawMode;
+  std::vector<double> q[2], r[2], f[2], t[2];
+  int32_t draws[2] = {};
+  bool batchedFirst = true;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
-    g.ClearSpriteQueue();
-    frame->build(g);
-    const auto t1 = Clock::now();
-    g.RenderFrame();
-    const auto t2 = Clock::now();
-    g_rig->gpu.Finish();
-    const auto t3 = Clock::now();
-    const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-    q.push_back(ms(t0, t1));
-    r.push_back(ms(t1, t2));
-    f.push_back(ms(t2, t3));
-    t.push_back(ms(t0, t3));
-    state.SetIterationTime(ms(t0, t3) / 1000.0);
+    double total = 0;
+    for (int k = 0; k < 2; ++k) {
+      const int way = batchedFirst ? k : 1 - k;  // 0 batched, 1 per quad
+      const Sample x = TimeFrame(*frame, way == 0 ? Mode::Batched : Mode::PerQuad);
+      q[way].push_back(x.queue);
+      r[way].push_back(x.render);
+      f[way].push_back(x.finish);
+      t[way].push_back(x.queue + x.render + x.finish);
+      draws[way] = g_rig->gpu.lastDrawCalls();
+      total += x.queue + x.render + x.finish;
+    }
+    batchedFirst = !batchedFirst;
+    state.SetIterationTime(total / 1000.0);
   }
-  Figures fig{Median(q), Median(r), Median(f), Median(t), g_rig->gpu.lastDrawCalls(), g.quadCount};
-  state.counters["queue_ms"] = fig.queue;
-  state.counters["render_ms"] = fig.render;
-  state.counters["finish_ms"] = fig.finish;
-  state.counters["median_ms"] = fig.total;
-  state.counters["draw_calls"] = fig.draws;
-  state.counters["quads"] = fig.quads;
-  g_figures[std::string(frame->name) + (mode == os::GlGpu::DrawMode::Batched ? "/batched" : "/per_quad")] = fig;
+  for (int way = 0; way < 2; ++way) {
+    Figures fig{Median(q[way]), Median(r[way]), Median(f[way]), Median(t[way]), draws[way], g_rig->gr->quadCount};
+    g_figures[std::string(frame->name) + (way == 0 ? "/batched" : "/per_quad")] = fig;
+  }
+  state.counters["batched_ms"] = Median(t[0]);
+  state.counters["per_quad_ms"] = Median(t[1]);
+  state.counters["ratio"] = Median(t[1]) / Median(t[0]);
 }
 
 // Both ways must give the same pixels.
@@ -341,18 +343,11 @@ bool SamePixels(const FrameDef& frame) {
 int main(int argc, char** argv) {
   Rig rig;
   g_rig = &rig;
-  for (const FrameDef& f : kFrames) {
-    benchmark::RegisterBenchmark((std::string("BM_Frame/") + f.name + "/batched").c_str(), RunFrame, &f,
-                                 os::GlGpu::DrawMode::Batched)
+  for (const FrameDef& f : kFrames)
+    benchmark::RegisterBenchmark((std::string("BM_Frame/") + f.name).c_str(), RunFrame, &f)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(1.0);
-    benchmark::RegisterBenchmark((std::string("BM_Frame/") + f.name + "/per_quad").c_str(), RunFrame, &f,
-                                 os::GlGpu::DrawMode::PerQuad)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(1.0);
-  }
+        ->MinTime(2.0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
