@@ -1,5 +1,8 @@
+#include "os/ft_font.h"
 #include "os/gl_gpu.h"
 #include "os/host.h"
+#include "os/sdl_keyboard.h"
+#include "os/sdl_pad.h"
 #include "os/sdl_window.h"
 
 os::Host* g_host = nullptr;
@@ -13,6 +16,9 @@ struct RealHost::Pieces {
   FileInstanceLock instanceLock;
   Files files;
   Random random;
+  SdlKeyboard keyboard;
+  SdlPad pad;
+  FtFontRasterizer font{files};
   GlGpu gpu;  // after the window: its context goes first
 };
 
@@ -23,6 +29,9 @@ RealHost::RealHost() : pieces_(std::make_unique<Pieces>()) {
   host_.instanceLock = &pieces_->instanceLock;
   host_.files = &pieces_->files;
   host_.random = &pieces_->random;
+  host_.keyboard = &pieces_->keyboard;
+  host_.pad = &pieces_->pad;
+  host_.font = &pieces_->font;
   host_.gpu = &pieces_->gpu;
 }
 

@@ -30,6 +30,8 @@ const char16_t* const kSaveNames[16] = {
     u"save0009.dat", u"save0010.dat", u"save0011.dat", u"save0012.dat",
     u"save0013.dat", u"save0014.dat", u"save0015.dat", u"save0016.dat"};
 
+const char16_t kFontFile[] = u"VLGothic\\VL-Gothic-Regular.ttf";
+
 }  // namespace
 
 void KeepAspectOnSizing(os::SizingEdge edge, os::Rect& r, int32_t hx, int32_t vy) {
@@ -79,6 +81,8 @@ bool ShutdownGame() {
   Game* game = g_game;
   if (!game) return true;
   if (g_host->window) g_host->window->InhibitScreenSaver(false);
+  if (game->system && game->system->runtime.fontChoice == 1 && g_host->font)
+    g_host->font->RemoveFontFile(game->system->runtime.dataPath + kFontFile);
   MapSceneEntity* m = game->mapScene;
   if (m) {
     delete[] m->mapPlanes;
@@ -144,7 +148,7 @@ bool Shell::Startup() {
   // 7. Every existing save file into its slot image.
   for (int i = 0; i < 16; ++i) {
     std::u16string path = s.runtime.exeFolder + kSaveNames[i];
-    if (g_host->files->Exists(path) && !loader.ReadSaveFile(path, i)) {
+    if (loader.FileExists(path) && !loader.ReadSaveFile(path, i)) {
       EndProgram();
       return false;
     }
@@ -176,6 +180,9 @@ bool Shell::Startup() {
   // 16. The window rectangle.
   os::Rect r = w->GetRect();
   s.display.windowRect = {r.left, r.top, r.right, r.bottom};
+
+  // 17. The font file.
+  if (s.runtime.fontChoice == 1 && g_host->font) g_host->font->AddFontFile(s.runtime.dataPath + kFontFile);
 
   // 18. Graphics.
   if (g_game->graphics->InitDevice() < 0) {
@@ -291,6 +298,8 @@ Shell::Step Shell::Frame() {
   MessageStep(quit);
   if (quit) return Step::Quit;
 
+  if (ticksPerFrame_ == 0) ticksPerFrame_ = static_cast<uint32_t>(clock.PerfFrequency()) / 60u;
+
   // 2. Timer mode, scene number, frame start.
   const int32_t timerMode = s.display.timerMode;
   const int32_t sceneId = g_game->mapScene->sceneId;
@@ -323,8 +332,9 @@ Shell::Step Shell::Frame() {
       ShowMessage(u"DirectGraphicsの初期化に失敗しました。", u"Message");
       return Step::End;
     }
+    // Every slot was lost with the device: the whole texture load again, from its first step.
     CReSur loader;
-    if (!loader.LoadTextures(0)) return Step::Quit;  // the loader showed its message
+    if (!loader.ReloadAll()) return Step::Quit;  // the loader showed its message
     s.display.deviceLostRequest = 0;
   }
 

@@ -50,6 +50,11 @@ class RecordingGpu final : public os::Gpu {
   std::map<os::GpuTexture, Texture> live;  // textures not released
   std::vector<int32_t> uploadedSlots;      // every texture made, in order
 
+  // The live texture behind a handle (e.g. graphics->textures[slot]), or nullptr.
+  const Texture* Of(os::GpuTexture handle) const {
+    auto it = live.find(handle);
+    return it == live.end() ? nullptr : &it->second;
+  }
   // The live texture of a slot (the latest made for it), or nullptr.
   const Texture* OfSlot(int32_t slot) const {
     const Texture* found = nullptr;
