@@ -183,6 +183,14 @@ GlGpu::GlGpu() = default;
 
 GlGpu::~GlGpu() { ReleaseDevice(); }
 
+GlGpu::Placement GlGpu::Letterbox(int32_t dw, int32_t dh) {
+  if (dw <= 0 || dh <= 0) return {0, 0, 0, 0};
+  int32_t w = dw, h = dh;
+  if (int64_t{dw} * 9 > int64_t{dh} * 16) w = static_cast<int32_t>(int64_t{dh} * 16 / 9);
+  else h = static_cast<int32_t>(int64_t{dw} * 9 / 16);
+  return {(dw - w) / 2, (dh - h) / 2, w, h};
+}
+
 bool GlGpu::HasDevice() const { return s_ && s_->context; }
 
 int32_t GlGpu::CreateDevice(Window& window, int32_t width, int32_t height,
@@ -507,10 +515,8 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, dw, dh);
   if (dw > 0 && dh > 0) {
-    int w = dw, h = dh;
-    if (int64_t{dw} * 9 > int64_t{dh} * 16) w = static_cast<int>(int64_t{dh} * 16 / 9);
-    else h = static_cast<int>(int64_t{dw} * 9 / 16);
-    const int x = (dw - w) / 2, y = (dh - h) / 2;
+    const Placement p = Letterbox(dw, dh);
+    const int x = p.x, y = p.y, w = p.width, h = p.height;
     if (w != dw || h != dh) {  // black bars
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);

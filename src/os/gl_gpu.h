@@ -17,6 +17,14 @@ class GlGpu final : public Gpu {
   GlGpu();
   ~GlGpu() override;
 
+  // Where the back buffer goes in a window drawable of w x h: the largest 16:9 rectangle,
+  // centred (black bars on the other sides).
+  struct Placement {
+    int32_t x, y, width, height;
+    bool operator==(const Placement&) const = default;
+  };
+  static Placement Letterbox(int32_t w, int32_t h);
+
   int32_t CreateDevice(Window& window, int32_t width, int32_t height,
                        std::u16string_view shaderFolder) override;
   void ReleaseDevice() override;
