@@ -16,6 +16,9 @@ namespace os {
 namespace {
 
 constexpr int32_t kMaxQuads = 14970;  // the renderer's queue, overflow element included
+// A long frame is handed on in parts of about this many quads: a software rasterizer then draws
+// one part while the next is being set up.
+constexpr int32_t kFlushQuads = 800;
 
 // Textures of the two slot sizes are layers of array textures ("chunks"), so that quads of
 // different slots can share a draw; a chunk is made when the first of its layers is needed.
@@ -479,7 +482,7 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
     }
     if (drawn > 0)
       glBufferData(GL_ARRAY_BUFFER, sizeof(GlVertex) * 4 * drawn, s.upload.data(), GL_STREAM_DRAW);
-    int32_t state = -1;
+    int32_t state = -1, pending = 0;
     GLuint program = 0, bound2D = 0, boundArray = 0;
     for (const Batch& b : s.batches) {
       const bool plain = b.state == kBlendAlpha;
@@ -505,6 +508,11 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
       glDrawElements(GL_TRIANGLES, 6 * b.count, GL_UNSIGNED_SHORT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(b.first) * 12));
       ++lastDrawCalls_;
+      pending += b.count;
+      if (pending >= kFlushQuads) {
+        glFlush();
+        pending = 0;
+      }
     }
   }
 
