@@ -330,6 +330,7 @@ bool SamePixels(const FrameDef& frame) {
   int32_t w = 0, h = 0;
   g.ClearSpriteQueue();
   frame.build(g);
+  g_rig->gpu.SetKeepReadBack(true);
   g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::Batched);
   g.RenderFrame();
   g_rig->gpu.ReadBack(a, w, h);
@@ -337,6 +338,7 @@ bool SamePixels(const FrameDef& frame) {
   g.RenderFrame();
   g_rig->gpu.ReadBack(b, w, h);
   g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::Batched);
+  g_rig->gpu.SetKeepReadBack(false);
   return !a.empty() && a == b;
 }
 

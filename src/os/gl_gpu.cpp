@@ -160,6 +160,7 @@ struct GlGpu::State {
   std::vector<GpuTexture> freeHandles;
   std::vector<GlVertex> upload;
   std::vector<Batch> batches;
+  std::vector<uint32_t> readBack;  // the last frame, bottom-up, when kept
 
   bool Current() const {
     return context && window && window->NativeHandle() == sdlWindow &&
@@ -413,7 +414,12 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
   if (!s.EnsureCurrent()) return kGpuDeviceLost;
   const int32_t count = std::clamp(frame.quadCount, 0, kMaxQuads);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+  // A window of the back buffer's size is drawn into directly; any other size gets the back
+  // buffer stretched into it at the present.
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(s.sdlWindow, &dw, &dh);
+  const bool direct = dw == s.width && dh == s.height;
+  glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : s.fbo);
   glViewport(0, 0, s.width, s.height);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -516,13 +522,18 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
     }
   }
 
+  if (keepReadBack_) {
+    s.readBack.resize(static_cast<size_t>(s.width) * s.height);
+    glReadBuffer(direct ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, s.width, s.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, s.readBack.data());
+  }
+
   // Present: the back buffer stretched into the largest 16:9 rectangle of the window.
-  int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(s.sdlWindow, &dw, &dh);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, dw, dh);
-  if (dw > 0 && dh > 0) {
+  if (!direct && dw > 0 && dh > 0) {
     const Placement p = Letterbox(dw, dh);
     const int x = p.x, y = p.y, w = p.width, h = p.height;
     if (w != dw || h != dh) {  // black bars
@@ -537,7 +548,6 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
     s.swapInterval = frame.swapInterval;
   }
   SDL_GL_SwapWindow(s.sdlWindow);
-  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
 
   bool lost = simulateLoss_;
   simulateLoss_ = false;
@@ -550,17 +560,13 @@ void GlGpu::Finish() {
 }
 
 bool GlGpu::ReadBack(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
-  if (!s_ || !s_->context || !s_->EnsureCurrent()) return false;
-  State& s = *s_;
+  if (!s_ || !s_->context || s_->readBack.empty()) return false;
+  const State& s = *s_;
   width = s.width;
   height = s.height;
-  std::vector<uint32_t> rows(static_cast<size_t>(width) * height);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-  pixels.resize(rows.size());
+  pixels.resize(s.readBack.size());
   for (int32_t y = 0; y < height; ++y)
-    std::memcpy(&pixels[static_cast<size_t>(y) * width], &rows[static_cast<size_t>(height - 1 - y) * width],
+    std::memcpy(&pixels[static_cast<size_t>(y) * width], &s.readBack[static_cast<size_t>(height - 1 - y) * width],
                 static_cast<size_t>(width) * 4);
   return true;
 }

@@ -39,7 +39,10 @@ class GlGpu final : public Gpu {
   bool HasDevice() const;
   // Waits until every command has run.
   void Finish();
-  // The back buffer as top-down rows of 0xAARRGGBB; false without a device.
+  // Keeps a copy of every frame as drawn (before the present), for ReadBack.
+  void SetKeepReadBack(bool keep) { keepReadBack_ = keep; }
+  // The last frame kept, as top-down rows of 0xAARRGGBB (alpha as the target holds it);
+  // false when none was kept.
   bool ReadBack(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
   // Draw calls of the last frame.
   int32_t lastDrawCalls() const { return lastDrawCalls_; }
@@ -52,6 +55,7 @@ class GlGpu final : public Gpu {
   DrawMode mode_ = DrawMode::Batched;
   int32_t lastDrawCalls_ = 0;
   bool simulateLoss_ = false;
+  bool keepReadBack_ = false;
 };
 
 }  // namespace os
