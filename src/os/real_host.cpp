@@ -1,3 +1,4 @@
+#include "os/al_audio.h"
 #include "os/ft_font.h"
 #include "os/host.h"
 #include "os/sdl_keyboard.h"
@@ -18,6 +19,7 @@ struct RealHost::Pieces {
   SdlKeyboard keyboard;
   SdlPad pad;
   FtFontRasterizer font{files};
+  AlAudioDevice audio;
 };
 
 RealHost::RealHost() : pieces_(std::make_unique<Pieces>()) {
@@ -30,6 +32,7 @@ RealHost::RealHost() : pieces_(std::make_unique<Pieces>()) {
   host_.keyboard = &pieces_->keyboard;
   host_.pad = &pieces_->pad;
   host_.font = &pieces_->font;
+  host_.audio = &pieces_->audio;
 }
 
 RealHost::~RealHost() = default;
