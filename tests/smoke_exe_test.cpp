@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,6 +31,17 @@ std::string Sh(const std::string& cmd) {
   return out;
 }
 
+// Ends the child on every way out of the test.
+struct Child {
+  pid_t pid = 0;
+  ~Child() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
 bool HaveDisplayTools() {
   return std::getenv("DISPLAY") && std::system("command -v xdotool >/dev/null 2>&1") == 0 &&
          std::system("xdpyinfo >/dev/null 2>&1") == 0;
@@ -39,19 +51,29 @@ TEST(Executable, OpensItsWindowAndQuitsOnEsc) {
   if (!HaveDisplayTools()) GTEST_SKIP() << "no X display or xdotool";
   const std::filesystem::path build = LUNOR_BUILD_DIR;
   ASSERT_TRUE(std::filesystem::exists(build / "lunor"));
+  if (!std::filesystem::exists(build / "data" / "sys" / "item0003.dat"))
+    GTEST_SKIP() << "no sample data in build/data: the game cannot start without it";
   if (!std::filesystem::exists(build / "dir.txt")) {
     std::ofstream(build / "dir.txt", std::ios::binary).write("\xff\xfe" "d\0a\0t\0a\0\\\0", 12);
   }
   TempDir runtime;  // a lock folder of its own, so a game already running does not matter
   setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
 
-  pid_t pid = 0;
+  Child child;
   std::string exe = (build / "lunor").string();
   char* argv[] = {exe.data(), nullptr};
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+  // The game's output goes to a file: an inherited pipe would keep the test runner waiting.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string log = (build / "smoke.log").string();
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  const int spawned = posix_spawn(&child.pid, exe.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ASSERT_EQ(spawned, 0);
 
   std::string id;
-  for (int i = 0; i < 200 && id.empty(); ++i) {
+  for (int i = 0; i < 1200 && id.empty(); ++i) {  // a sanitizer build starts slowly
     id = Sh("xdotool search --name '^Lunor$' 2>/dev/null | head -1");
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
     if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -66,16 +88,15 @@ TEST(Executable, OpensItsWindowAndQuitsOnEsc) {
   Sh("xdotool windowfocus --sync " + id + " key Escape 2>/dev/null");
 
   int status = -1;
-  for (int i = 0; i < 200; ++i) {
-    if (waitpid(pid, &status, WNOHANG) == pid) break;
+  for (int i = 0; i < 600; ++i) {
+    if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
+      child.pid = 0;
+      break;
+    }
     status = -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  if (status == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    FAIL() << "the game did not end on Esc";
-  }
+  ASSERT_NE(status, -1) << "the game did not end on Esc";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/game.h"
 #include "game/state_records.h"
 #include "os/host.h"
 #include "platform/le_bytes.h"
@@ -207,4 +208,10 @@ void DeriveMonsterRecords(MapSceneEntity& scene) {
     r.dropItem = b.dropItem;
     r.dropChance = b.dropChance;
   }
+}
+
+bool RecalculateCharacters() { return RecalculateCharacters(*g_game->mapScene); }
+
+bool LoadStartingCharacters() {
+  return LoadStartingCharacters(*g_game->mapScene, *g_game->system);
 }

@@ -33,5 +33,9 @@ void RunPartyLearningPass(MapSceneEntity& scene);
 // file is missing.
 bool LoadStartingCharacters(MapSceneEntity& scene, const System& system);
 
+// The same on g_game's records.
+bool RecalculateCharacters();
+bool LoadStartingCharacters();
+
 // Fills the 352 monster records from the built-in base records.
 void DeriveMonsterRecords(MapSceneEntity& scene);

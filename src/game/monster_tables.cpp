@@ -48,7 +48,7 @@ constexpr MonsterRow kMonsterRows[] = {
 
 using Pattern = EnemyActionEntry[kEnemyActionCount];
 
-// The percents add up to 93 (pattern D: 53); the draw decides what the remainder does.
+// The percents add up to 93 (D: 53, E: 100); the draw decides what a remainder does.
 constexpr Pattern kPatternA = {{0, 0, 0, 51}, {1, 43, 0, 7}, {2, 43, 0, 7}, {1, 47, 0, 7},
                                {2, 47, 0, 7}, {5, 0, 0, 7},  {6, 0, 0, 7},  {7, 0, 0, 0}};
 constexpr Pattern kPatternB = {{0, 0, 0, 51}, {1, 51, 0, 7}, {2, 51, 0, 7}, {1, 55, 0, 7},

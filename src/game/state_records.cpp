@@ -226,9 +226,3 @@ void MapSceneEntity::ResetForNewGame() {
 }
 
 void MapSceneEntity::ClearMenuState() { Zero(menuState); }
-
-BattleSceneEntity::BattleSceneEntity() { Reset(); }
-
-BattleSceneEntity::~BattleSceneEntity() = default;
-
-void BattleSceneEntity::Reset() {}

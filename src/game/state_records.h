@@ -1,5 +1,5 @@
 // MapSceneEntity: the one long-lived record of the whole game state and the loaded database.
-// BattleSceneEntity: the record of the battle in progress.
+// BattleSceneEntity (battle/battle_records.h): the record of the battle in progress.
 //
 // MapSceneEntity is allocated once on the heap. Its regions are grouped in two base records so
 // that every field stays reachable by name (mapScene->gold, mapScene->glyphCodes): MapDataRegions
@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "battle/battle_records.h"
 #include "game/character_records.h"
 #include "game/formation.h"
 #include "game/map_object.h"
@@ -242,14 +243,4 @@ class MapSceneEntity : public MapDataRegions, public WorldBlock {
  private:
   void ResetObjects();
   void ResetWorld();
-};
-
-// The record of the battle in progress; the battle records fill in its fields.
-class BattleSceneEntity {
- public:
-  BattleSceneEntity();
-  virtual ~BattleSceneEntity();
-
-  // Back to the state between battles.
-  void Reset();
 };

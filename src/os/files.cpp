@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "os/utf.h"
@@ -24,19 +25,57 @@ bool IsDir(const std::string& p) {
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Finds an entry of `dir` whose name equals `name` ignoring ASCII case.
-std::string FindNoCase(const std::string& dir, const std::string& name) {
+enum class Want { Dir, File };
+
+bool IsKind(const std::string& p, Want want) { return want == Want::Dir ? IsDir(p) : IsRegular(p); }
+
+// Finds an entry of `dir` whose name equals `name` ignoring ASCII case and that is of the wanted
+// kind; when several differ only in case, the smallest name wins, so the choice is stable.
+std::string FindNoCase(const std::string& dir, const std::string& name, Want want) {
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return {};
   std::string found;
   while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) == 0) {
-      found = e->d_name;
-      break;
-    }
+    if (strcasecmp(e->d_name, name.c_str()) != 0) continue;
+    if (!IsKind(dir + e->d_name, want)) continue;
+    if (found.empty() || found > e->d_name) found = e->d_name;
   }
   closedir(d);
   return found;
+}
+
+// Walks `native` one component at a time; a component that is missing under its exact name is
+// matched without regard to case. The last component must be of the wanted kind.
+std::string ResolveNative(const std::string& native, Want want) {
+  if (native.empty()) return {};
+  if (IsKind(native, want)) return native;
+  std::string built;
+  size_t pos = 0;
+  if (native[0] == '/') {
+    built = "/";
+    pos = 1;
+  }
+  for (;;) {
+    size_t slash = native.find('/', pos);
+    bool last = slash == std::string::npos;
+    std::string part = native.substr(pos, last ? std::string::npos : slash - pos);
+    // "a//b" and a trailing '/' add nothing.
+    if (!part.empty()) {
+      bool lastPart = last || native.find_first_not_of('/', slash) == std::string::npos;
+      Want kind = lastPart ? want : Want::Dir;
+      std::string candidate = built + part;
+      if (!IsKind(candidate, kind)) {
+        std::string match = FindNoCase(built.empty() ? "./" : built, part, kind);
+        if (match.empty()) return {};
+        candidate = built + match;
+      }
+      built = candidate;
+      if (!lastPart) built += "/";
+    }
+    if (last) break;
+    pos = slash + 1;
+  }
+  return IsKind(built, want) ? built : std::string{};
 }
 
 }  // namespace
@@ -48,38 +87,7 @@ std::string Files::Native(std::u16string_view path) {
   return s;
 }
 
-std::string Files::Resolve(std::u16string_view path) {
-  std::string native = Native(path);
-  if (native.empty()) return {};
-  if (IsRegular(native)) return native;
-  if (IsDir(native)) return {};
-  // Walk the path, matching each missing component without regard to case.
-  std::string built;
-  size_t pos = 0;
-  if (native[0] == '/') {
-    built = "/";
-    pos = 1;
-  }
-  while (pos <= native.size()) {
-    size_t slash = native.find('/', pos);
-    std::string part = native.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-    bool last = slash == std::string::npos;
-    if (!part.empty()) {
-      std::string candidate = built + part;
-      struct stat st{};
-      if (lstat(candidate.c_str(), &st) != 0) {
-        std::string match = FindNoCase(built.empty() ? "." : built, part);
-        if (match.empty()) return {};
-        candidate = built + match;
-      }
-      built = candidate;
-      if (!last) built += "/";
-    }
-    if (last) break;
-    pos = slash + 1;
-  }
-  return IsRegular(built) ? built : std::string{};
-}
+std::string Files::Resolve(std::u16string_view path) { return ResolveNative(Native(path), Want::File); }
 
 std::optional<std::vector<uint8_t>> Files::Read(std::u16string_view path, size_t maxBytes) {
   FILE* f = OpenRead(path);
@@ -106,11 +114,27 @@ FILE* Files::OpenRead(std::u16string_view path) {
 
 bool Files::WriteAtomic(std::u16string_view path, std::span<const uint8_t> bytes) {
   std::string target = Native(path);
-  if (target.empty()) return false;
-  // Keep the existing file's own spelling when only its case differs.
+  if (target.empty() || target.back() == '/') return false;
+  // Keep the existing file's own spelling when only its case differs; a new file goes into the
+  // folder that matches without regard to case.
   std::string existing = Resolve(path);
-  if (!existing.empty()) target = existing;
+  std::string folder;
+  if (!existing.empty()) {
+    target = existing;
+  } else {
+    size_t slash = target.rfind('/');
+    if (slash != std::string::npos) {
+      std::string name = target.substr(slash + 1);
+      folder = slash == 0 ? std::string("/") : ResolveNative(target.substr(0, slash), Want::Dir);
+      if (folder.empty()) return false;
+      target = (folder == "/" ? folder : folder + "/") + name;
+    }
+  }
   if (IsDir(target)) return false;
+  if (folder.empty()) {
+    size_t slash = target.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
+  }
   std::string tmp = target + ".tmp" + std::to_string(getpid());
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return false;
@@ -124,8 +148,17 @@ bool Files::WriteAtomic(std::u16string_view path, std::span<const uint8_t> bytes
   bool ok = done == bytes.size() && fsync(fd) == 0;
   ok = (close(fd) == 0) && ok;
   if (ok) ok = rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(tmp.c_str());
-  return ok;
+  if (!ok) {
+    unlink(tmp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
 }
 
 std::u16string ExecutableFolder() {

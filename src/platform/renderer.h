@@ -7,6 +7,7 @@
 
 class System;
 class MapSceneEntity;
+struct SpriteParams;
 
 class CDx_Gr {
  public:
@@ -18,6 +19,7 @@ class CDx_Gr {
   int32_t RenderFrame() { return 0; }
   bool ReleaseDevice() { return true; }
   void ClearDevicePointers() {}
+  int32_t QueueSprite(const SpriteParams&) { return 1; }
 
   // Texture slots: each upload is kept as the texels a B5G5R5A1 texture would hold (a texel is
   // opaque exactly when its 15 colour bits are not all 0).

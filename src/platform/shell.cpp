@@ -154,7 +154,7 @@ bool Shell::Startup() {
   // 7. Every existing save file into its slot image.
   for (int i = 0; i < 16; ++i) {
     std::u16string path = s.runtime.exeFolder + kSaveNames[i];
-    if (g_host->files->Exists(path) && !loader.ReadSaveFile(path, i)) {
+    if (loader.FileExists(path) && !loader.ReadSaveFile(path, i)) {
       EndProgram();
       return false;
     }
@@ -336,8 +336,9 @@ Shell::Step Shell::Frame() {
       ShowMessage(u"DirectGraphicsの初期化に失敗しました。", u"Message");
       return Step::End;
     }
+    // Every slot was lost with the device: the whole texture load again, from its first step.
     CReSur loader;
-    if (!loader.LoadTextures(0)) return Step::Quit;  // the loader showed its message
+    if (!loader.ReloadAll()) return Step::Quit;  // the loader showed its message
     s.display.deviceLostRequest = 0;
   }
 

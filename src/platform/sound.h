@@ -92,3 +92,6 @@ class CXa2 {
   std::mutex bgmWaitMutex_;
   std::condition_variable bgmWake_;
 };
+
+// Asks the music thread to play `track` again from its start. (Placeholder until sound lands.)
+inline void RequestBgmRewind(int /*track*/) {}

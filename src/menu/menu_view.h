@@ -1,0 +1,14 @@
+// CMenuVoDX: the field's window view (talk, menus, shop, save slots). (Placeholder until the
+// windows land; only the return to the title is here.)
+#pragma once
+#include <cstdint>
+
+class CMenuVoDX {
+ public:
+  CMenuVoDX() = default;
+  virtual ~CMenuVoDX() = default;
+
+  // Only once the screen is covered: empties the game state and enters the title (flag 0) or
+  // the ending picture (flag 1), covered and uncovering.
+  void ReturnToTitle(int32_t flag);
+};

@@ -1,0 +1,31 @@
+// A Game on the test doubles: g_game for the test's lifetime.
+#pragma once
+#include "game/game.h"
+#include "support/fake_host.h"
+
+namespace fake {
+
+struct GameFixture {
+  Host host;
+  Game* game = nullptr;
+  GameFixture() {
+    g_bgmFadeRunning = 0;
+    g_endingFrameCount = 0;
+    game = new Game();
+    g_game = game;
+  }
+  ~GameFixture() {
+    delete game->audio;
+    delete game->input;
+    delete game->graphics;
+    delete game->battleScene;
+    delete game->mapScene;
+    delete game->system;
+    delete game;
+    g_game = nullptr;
+  }
+  MapSceneEntity& scene() { return *game->mapScene; }
+  RuntimeState& runtime() { return game->system->runtime; }
+};
+
+}  // namespace fake
