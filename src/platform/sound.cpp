@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/game.h"
 #include "os/host.h"
 #include "platform/ogg_stream.h"
 #include "platform/system_record.h"
@@ -159,6 +160,10 @@ void CXa2::RequestBgmRewind(int track) {
   } else {
     COggVStm(system).Rewind(track);
   }
+}
+
+void RequestBgmRewind(int track) {
+  if (g_game && g_game->audio) g_game->audio->RequestBgmRewind(track);
 }
 
 void CXa2::BgmPass() {

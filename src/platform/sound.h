@@ -93,5 +93,5 @@ class CXa2 {
   std::condition_variable bgmWake_;
 };
 
-// Asks the music thread to play `track` again from its start. (Placeholder until sound lands.)
-inline void RequestBgmRewind(int /*track*/) {}
+// Rewinds music track `track` of the game's CXa2 (g_game->audio) to its start.
+void RequestBgmRewind(int track);
