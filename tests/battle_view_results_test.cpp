@@ -193,4 +193,78 @@ TEST(BattleRewards, ExperienceGoldDropsLevelUpsAndLearning) {
   EXPECT_EQ(low.exp, 115);
 }
 
+// Pages through the result window and lets the cover fade finish.
+void LeaveThroughResults(ResultsFixture& f) {
+  for (int i = 0; i < 40 && f.m.sceneId == kSceneBattle; ++i) {
+    f.Frame(i % 2 ? kButtonZ : 0);
+    if (f.m.fadeCover == 1) f.m.fadeAlpha = 255;
+  }
+}
+
+TEST(BattleOutcome, DefeatEndsTheGameExceptInTheTwoStoryBattles) {
+  struct Case {
+    int32_t formation, scene, storyLost, bgm, gold;
+  };
+  for (const Case& c : {Case{3, kSceneTitle, 0, 0, 0}, Case{80, kSceneField, 1, 7, 100},
+                        Case{81, kSceneField, 1, 7, 100}}) {
+    SCOPED_TRACE(c.formation);
+    ResultsFixture f;
+    f.m.currentFormation = c.formation;
+    f.m.formations[c.formation].slots[0] = 11;
+    f.m.gold = 100;
+    f.sys.runtime.fieldBgmTrack = 7;
+    f.sys.runtime.bgmTrack = 4;
+    for (int k = 0; k < 3; ++k) f.b.party[k].hp = 0;
+    f.b.actionPhase = 11;
+    LeaveThroughResults(f);
+    EXPECT_EQ(f.m.sceneId, c.scene);
+    EXPECT_EQ(f.sys.runtime.bgmTrack.load(), c.bgm);
+    EXPECT_EQ(f.m.storyBattleLost, c.storyLost);
+    EXPECT_EQ(f.m.defeatContinues, c.storyLost);
+    EXPECT_EQ(f.m.gold, c.gold);
+    EXPECT_EQ(f.m.fadeUncover, 1);
+    EXPECT_EQ(g_battleEscaped, 0);
+    EXPECT_EQ(f.b.endCounter, 0);  // the battle record was reset
+  }
+}
+
+TEST(BattleOutcome, VictoryReturnsToTheFieldWithItsMusic) {
+  ResultsFixture f;
+  f.sys.runtime.fieldBgmTrack = 7;
+  f.m.gold = 100;
+  for (int e = 0; e < 2; ++e) f.b.enemies[e].hp = 0;
+  f.b.actionPhase = 11;
+  for (int i = 0; i < 30 && f.b.endCounter == 0; ++i) f.Frame();  // the enemies fade out first
+  EXPECT_EQ(f.b.enemies[0].bodyColor, 0x00FFFFFFu);
+  ASSERT_GT(f.b.endCounter, 0);
+  LeaveThroughResults(f);
+  EXPECT_EQ(f.m.sceneId, kSceneField);
+  EXPECT_EQ(f.m.gold, 112);
+  EXPECT_EQ(f.sys.runtime.bgmTrack.load(), 7);
+  EXPECT_EQ(f.m.battleReturnFlag, 1);
+  EXPECT_EQ(f.m.defeatContinues, 0);
+  EXPECT_EQ(f.m.battleSetUpDone, 0);
+  EXPECT_EQ(g_battleEscaped, 0);
+}
+
+TEST(BattleOutcome, RunningFromABossGivesNoRewardAndNoFlag) {
+  ResultsFixture f;
+  f.m.currentFormation = 120;
+  f.m.formations[120].slots[0] = 11;
+  f.m.gold = 100;
+  f.m.characters[40].exp = 90;
+  for (int k = 0; k < 3; ++k) f.b.party[k].escaped = 1;
+  f.b.escapeFrames = 44;
+  LeaveThroughResults(f);
+  EXPECT_EQ(f.m.sceneId, kSceneField);
+  EXPECT_EQ(f.m.battleReturnFlag, 1);
+  EXPECT_EQ(g_battleEscaped, 1);
+  EXPECT_EQ(f.m.defeatContinues, 0);
+  EXPECT_EQ(f.m.storyBattleLost, 0);
+  EXPECT_EQ(f.m.gold, 100);
+  EXPECT_EQ(f.m.characters[40].exp, 90);
+  EXPECT_EQ(f.m.inventoryCount, 0);
+  for (int32_t flag : f.m.storyFlags) ASSERT_EQ(flag, 0);
+}
+
 }  // namespace
