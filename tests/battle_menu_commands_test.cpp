@@ -9,7 +9,7 @@
 
 namespace {
 
-using battle_test::BattleFixture;
+using battle_view_test::BattleFixture;
 
 struct MenuFixture : BattleFixture {
   void Frame(int32_t buttons, int32_t dirs = 0) {

@@ -26,7 +26,7 @@ TEST(BattleMenuUpkeep, KnownMagicSortedAndDuplicatesRemovedOverFrames) {
       {{9, 4, 12, 1, 4, 30, 2}, {1, 4, 2, 9, 12, 30}, {1, 2, 4, 9, 12, 30}},  // a pair skipped after a removal
   };
   for (const Case& c : cases) {
-    battle_test::BattleFixture f;
+    battle_view_test::BattleFixture f;
     f.m.learnedMagicCounts[40] = static_cast<int32_t>(c.start.size());
     for (size_t i = 0; i < c.start.size(); ++i) f.m.learnedMagic[40][i].magicId = c.start[i];
     CMenuVoDXBtl().DrawBattleMenu();
@@ -37,7 +37,7 @@ TEST(BattleMenuUpkeep, KnownMagicSortedAndDuplicatesRemovedOverFrames) {
 }
 
 TEST(BattleMenuUpkeep, InventoryInIdOrderWithQuantitiesCapped) {
-  battle_test::BattleFixture f;
+  battle_view_test::BattleFixture f;
   const int32_t ids[] = {30, 4, 300, 12, 4};
   const int32_t quantities[] = {1, 150, 2, 99, 3};
   f.m.inventoryCount = 5;

@@ -7,10 +7,10 @@
 
 namespace {
 
-using battle_test::BattleFixture;
-using battle_test::CountTexture;
-using battle_test::QuadX;
-using battle_test::QuadY;
+using battle_view_test::BattleFixture;
+using battle_view_test::CountTexture;
+using battle_view_test::QuadX;
+using battle_view_test::QuadY;
 
 struct FieldFixture : BattleFixture {
   void Draw() {

@@ -9,10 +9,10 @@
 
 namespace {
 
-using battle_test::BattleFixture;
-using battle_test::PopupTexts;
-using battle_test::QuadX;
-using battle_test::QuadY;
+using battle_view_test::BattleFixture;
+using battle_view_test::PopupTexts;
+using battle_view_test::QuadX;
+using battle_view_test::QuadY;
 
 struct ResultsFixture : BattleFixture {
   ResultsFixture() {

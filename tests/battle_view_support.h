@@ -9,7 +9,7 @@
 #include "platform/renderer.h"
 #include "support/game_fixture.h"
 
-namespace battle_test {
+namespace battle_view_test {
 
 struct BattleFixture : fake::GameFixture {
   MapSceneEntity& m = *game->mapScene;
@@ -91,4 +91,4 @@ inline int CountTexture(const CDx_Gr& g, int texture) {
   return n;
 }
 
-}  // namespace battle_test
+}  // namespace battle_view_test

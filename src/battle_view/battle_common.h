@@ -9,7 +9,7 @@ class MapSceneEntity;
 struct SpriteParams;
 
 template <typename B>
-inline bool InFight(const B& b) {
+inline bool StandsInFight(const B& b) {
   return b.knockedOut == 0 && b.stoned == 0 && b.escaped == 0 && b.absent == 0;
 }
 

@@ -758,10 +758,10 @@ void CObjectVoDXBtl30::DrawEffects(const EffectParams& p) {
   int32_t x = 0, y = 0;
   auto atCaster = [&]() {
     if (partyActor) {
-      if (!InFight(b.party[b.actor])) return;
+      if (!StandsInFight(b.party[b.actor])) return;
       memberAnchor(b.actor, x, y);
     } else {
-      if (!InFight(b.enemies[b.actorEnemy])) return;
+      if (!StandsInFight(b.enemies[b.actorEnemy])) return;
       enemyAnchor(b.actorEnemy, x, y);
     }
     particles(x, y);
@@ -794,7 +794,7 @@ void CObjectVoDXBtl30::DrawEffects(const EffectParams& p) {
   };
   auto everyEnemy = [&](bool rings, bool memberPlace) {
     for (int32_t e = 0; e < ec; ++e) {
-      if (!InFight(b.enemies[e])) continue;
+      if (!StandsInFight(b.enemies[e])) continue;
       if (memberPlace) x = b.enemies[e].screenX + 48, y = b.enemies[e].screenY + 96;
       else enemyAnchor(e, x, y);
       if (rings && b.enemies[e].magicReflect == 1) ring(x, y);
@@ -803,7 +803,7 @@ void CObjectVoDXBtl30::DrawEffects(const EffectParams& p) {
   };
   auto everyMember = [&](bool rings) {
     for (int32_t k = 0; k < pc; ++k) {
-      if (!InFight(b.party[k])) continue;
+      if (!StandsInFight(b.party[k])) continue;
       memberAnchor(k, x, y);
       if (rings && b.party[k].magicReflect == 1) ring(x, y);
       else particles(x, y);

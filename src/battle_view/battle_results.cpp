@@ -239,7 +239,7 @@ void CObjectVoDXBtl40::DrawActionPopups() {
   auto enemyAilment = [&](int32_t e) { return [&b, e](int32_t ail) { return AilmentFlag(b.enemies[e], ail); }; };
   Text t;
   auto actorInFight = [&]() {
-    return a.partyActor ? InFight(b.party[a.actor]) : InFight(b.enemies[a.actor]);
+    return a.partyActor ? StandsInFight(b.party[a.actor]) : StandsInFight(b.enemies[a.actor]);
   };
   auto drainLine = [&]() {
     if (!(b.hpDrained || b.mpDrained || b.enDrained) || !actorInFight()) return;
@@ -259,7 +259,7 @@ void CObjectVoDXBtl40::DrawActionPopups() {
   auto spellOverEnemies = [&]() {
     for (int32_t e = 0; e < ec; ++e) {
       const BattleEnemy& en = b.enemies[e];
-      if (!InFight(en) || (en.magicReflect == 1 && effect != 22)) continue;
+      if (!StandsInFight(en) || (en.magicReflect == 1 && effect != 22)) continue;
       spellText(t, en.wasHit == 1, enemyAilment(e), en.damage);
       overEnemy(e, t, g_popupColor);
     }
@@ -267,7 +267,7 @@ void CObjectVoDXBtl40::DrawActionPopups() {
   auto spellOverParty = [&]() {
     for (int32_t k = 0; k < pc; ++k) {
       const BattlePartyMember& p = b.party[k];
-      if (!InFight(p) || (p.magicReflect == 1 && effect != 22)) continue;
+      if (!StandsInFight(p) || (p.magicReflect == 1 && effect != 22)) continue;
       spellText(t, p.wasHit == 1, memberAilment(k), p.damage);
       overMember(k, t, g_popupColor);
     }
@@ -276,13 +276,13 @@ void CObjectVoDXBtl40::DrawActionPopups() {
     Text r;
     releaseText(r);
     for (int32_t k = 0; k < pc; ++k)
-      if (InFight(b.party[k])) overMember(k, r, g_popupColor);
+      if (StandsInFight(b.party[k])) overMember(k, r, g_popupColor);
   };
   auto releaseOverEnemies = [&](bool fixedPlace) {
     Text r;
     releaseText(r);
     for (int32_t e = 0; e < ec; ++e) {
-      if (!InFight(b.enemies[e])) continue;
+      if (!StandsInFight(b.enemies[e])) continue;
       if (fixedPlace) {
         DrawPopupLine(r, b.enemies[e].screenX + 16, b.enemies[e].screenY - b.popupBounce + 200, g_popupColor);
         drawn = true;
@@ -409,7 +409,7 @@ void CObjectVoDXBtl40::EndRound() {
   // 2. Paralysis wears off by chance; poison bites once a round.
   const bool opening = b.popupStep == 0 && b.popupTick == 0;
   auto ailments = [&](auto& x, int32_t slot) {
-    if (!InFight(x)) return;
+    if (!StandsInFight(x)) return;
     if (opening && x.paralysed == 1 && GameRandom(0, 99) < 15) x.paralysed = 0;
     if (x.poisoned == 1 && x.poisonApplied == 0) {
       x.targetAll[slot & 7] = 1;
@@ -432,7 +432,7 @@ void CObjectVoDXBtl40::EndRound() {
   if (b.popupStep == 11) {
     for (int32_t k = 0; k < pc; ++k) {
       BattlePartyMember& p = b.party[k];
-      if (InFight(p) && p.hp < 1) {
+      if (StandsInFight(p) && p.hp < 1) {
         p.knockedOut = 1;
         ClearAilments(p);
       }
@@ -441,7 +441,7 @@ void CObjectVoDXBtl40::EndRound() {
   // 5. Enemies brought down by poison fade out.
   for (int32_t e = 0; e < ec; ++e) {
     BattleEnemy& en = b.enemies[e];
-    if (!InFight(en) || en.hp >= 1) continue;
+    if (!StandsInFight(en) || en.hp >= 1) continue;
     if ((en.bodyColor >> 24) == 0) {
       if (en.bodyColor == 0x00FFFFFFu) {
         en.knockedOut = 1;
@@ -458,14 +458,14 @@ void CObjectVoDXBtl40::EndRound() {
     else b.popupBounce = 0;
     Text t;
     for (int32_t e = 0; e < ec; ++e) {
-      if (b.enemies[e].poisoned != 1 || !InFight(b.enemies[e])) continue;
+      if (b.enemies[e].poisoned != 1 || !StandsInFight(b.enemies[e])) continue;
       int32_t x, y;
       FormatAmount(b.enemies[e].poisonDamage, t);
       PopupPlaceEnemy(m, b, e, x, y);
       DrawPopupLine(t, x, y, 0xFFFFFFFFu);
     }
     for (int32_t k = 0; k < pc; ++k) {
-      if (b.party[k].poisoned != 1 || !InFight(b.party[k])) continue;
+      if (b.party[k].poisoned != 1 || !StandsInFight(b.party[k])) continue;
       int32_t x, y;
       FormatAmount(b.party[k].poisonDamage, t);
       PopupPlaceMember(b, k, x, y);
@@ -492,8 +492,8 @@ void CObjectVoDXBtl40::CheckDecision() {
   BattleSceneEntity& b = *battle_;
   MapSceneEntity& m = *map_;
   bool partyOut = true, enemiesOut = true;
-  for (const auto& p : b.party) partyOut &= !InFight(p);
-  for (const auto& e : b.enemies) enemiesOut &= !InFight(e);
+  for (const auto& p : b.party) partyOut &= !StandsInFight(p);
+  for (const auto& e : b.enemies) enemiesOut &= !StandsInFight(e);
   const bool decided = (partyOut && (b.actionPhase >= 11 || b.popupStep >= 11 || b.escapeFrames >= 44)) ||
                        (enemiesOut && (b.actionPhase >= 11 || b.popupStep >= 11));
   if (!decided) return;
@@ -609,7 +609,7 @@ void CObjectVoDXBtl40::LeaveBattle() {
   const bool storyBattle = m.currentFormation == 80 || m.currentFormation == 81;
   bool partyOut = true, partyRan = false;
   for (const auto& p : b.party) {
-    partyOut &= !InFight(p);
+    partyOut &= !StandsInFight(p);
     partyRan |= p.escaped == 1;
   }
   g_battleEscaped = !defeated && partyOut && partyRan ? 1 : 0;
