@@ -38,8 +38,14 @@ TEST_F(SettingsFixture, NoFileGivesDefaultsAndWritesDefaultBytes) {
 TEST_F(SettingsFixture, FortyZeroBytes) {
   dir.Write("Game.ini", std::vector<uint8_t>(40, 0));
   loader.ReadGameIni(ini());
+  EXPECT_EQ(sys.display.fullscreen, 0);
+  EXPECT_EQ(sys.display.borderlessToggleRequest, 0);
   EXPECT_EQ(sys.display.vsync, 0);
   EXPECT_EQ(sys.runtime.dataFolderRelative, 0);
+  EXPECT_EQ(sys.display.timerMode, 0);
+  EXPECT_EQ(sys.runtime.frameSkip, 0);
+  EXPECT_EQ(sys.runtime.bgmVolume, 0);
+  EXPECT_EQ(sys.runtime.seVolume, 0);
   EXPECT_EQ(sys.input.inputModeSetting, 0);
   EXPECT_EQ(sys.display.framePattern, 0);
   EXPECT_EQ(sys.runtime.soundMode, kSoundNone);
@@ -65,11 +71,19 @@ TEST_F(SettingsFixture, ReadThenWriteKeepsStoredBytesAndWritesCurrentValues) {
   EXPECT_EQ(sys.input.padButtonMap[0], 9);
   sys.display.timerMode = 2;
   sys.runtime.seVolume = 7499;  // truncated to level 14
+  sys.display.vsync = 0;
+  sys.runtime.frameSkip = 1;
+  sys.input.padButtonMap[1] = 3;
+  sys.display.fullscreen = -1;  // a toggle during play is not written
   ASSERT_TRUE(loader.WriteGameIni(ini()));
   auto out = dir.Read("Game.ini");
   ASSERT_EQ(out.size(), 40u);
   for (int i : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 21, 23})
     EXPECT_EQ(out[i], b[i]) << "byte " << i;
+  EXPECT_EQ(out[3], 0);
+  EXPECT_EQ(out[20], 1);
+  EXPECT_EQ(out[24], 9);
+  EXPECT_EQ(out[25], 3);
   EXPECT_EQ(out[18], 2);
   EXPECT_EQ(out[22], 1);
   EXPECT_EQ(out[34], 20);
@@ -94,8 +108,10 @@ TEST_F(SettingsFixture, DirTxtReadsBoundedAndDropsLineEnd) {
   const Case cases[] = {
       {u"data\\", u"data\\"},
       {u"data\\\r\n", u"data\\"},
-      {std::u16string(100, u'x'), std::u16string(100, u'x')},
-      {std::u16string(300, u'y'), std::u16string(160, u'y')},
+      // At most 80 characters are read; a longer name is cut, never overrun.
+      {std::u16string(80, u'w'), std::u16string(80, u'w')},
+      {std::u16string(100, u'x'), std::u16string(80, u'x')},
+      {std::u16string(300, u'y'), std::u16string(80, u'y')},
   };
   for (const auto& c : cases) {
     dir.Write("dir.txt", Utf16File(c.text));

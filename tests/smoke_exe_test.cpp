@@ -51,6 +51,8 @@ TEST(Executable, OpensItsWindowAndQuitsOnEsc) {
   if (!HaveDisplayTools()) GTEST_SKIP() << "no X display or xdotool";
   const std::filesystem::path build = LUNOR_BUILD_DIR;
   ASSERT_TRUE(std::filesystem::exists(build / "lunor"));
+  if (!std::filesystem::exists(build / "data" / "sys" / "item0003.dat"))
+    GTEST_SKIP() << "no sample data in build/data: the game cannot start without it";
   if (!std::filesystem::exists(build / "dir.txt")) {
     std::ofstream(build / "dir.txt", std::ios::binary).write("\xff\xfe" "d\0a\0t\0a\0\\\0", 12);
   }

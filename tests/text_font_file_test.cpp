@@ -6,6 +6,7 @@
 #include "os/ft_font.h"
 #include "platform/font.h"
 #include "platform/shell.h"
+#include "support/data_folder.h"
 #include "support/fake_host.h"
 #include "support/temp_dir.h"
 
@@ -19,6 +20,10 @@ TEST(FontFile, TheShellAddsTheDataFolderFontAndRemovesItAtShutdown) {
   host.host.font = &fonts;
   TempDir dir;
   dir.Write("dir.txt", Utf16File(u"data\\"));
+  // The default settings without sound, and the data files start-up loading needs.
+  dir.Write("Game.ini", {0, 1, 0, 1, 1, 0xBD, 0x37, 0x86, 0x35, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0, 1,
+                         0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  fixture::WriteStartupData(dir.path() / "data");
   std::filesystem::create_directories(dir.path() / "data" / "VLGothic");
   std::filesystem::copy_file("/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
                              dir.path() / "data" / "VLGothic" / "VL-Gothic-Regular.ttf");

@@ -227,6 +227,12 @@ TEST_F(TextureSet, LeaderFigureIsDecodedOnlyWhenItChanges) {
   EXPECT_EQ(gpu.slots[184], u"data/hero2.png");
   ASSERT_TRUE(loader.LoadLeaderFigure());
   EXPECT_EQ(gpu.decoded.size(), 5u);
+  // A figure named as no picture leaves the slot empty, like any list entry of that name.
+  SetWanted(26, u"null0000.png");
+  ASSERT_TRUE(loader.LoadLeaderFigure());
+  ASSERT_TRUE(loader.LoadLeaderFigure());
+  EXPECT_EQ(gpu.slots.count(184), 0u);
+  EXPECT_EQ(gpu.decoded.size(), 5u);
   // A failed decode is tried again on the next call.
   map->partyMembers[0] = 3;
   gpu.failing.insert(Path(27));

@@ -11,7 +11,8 @@
 
 namespace {
 constexpr size_t kIniSize = 40;
-constexpr size_t kDirTxtMaxUnits = 160;
+constexpr size_t kDirTxtReadBytes = 160;  // 80 characters after the byte-order mark
+constexpr size_t kDirTxtMaxUnits = 160;   // written back
 }  // namespace
 
 bool CLoadFile::ReadGameIni(std::u16string_view path) {
@@ -106,11 +107,12 @@ bool CLoadFile::WriteGameIni(std::u16string_view path) {
 }
 
 bool CLoadFile::ReadDirTxt(std::u16string_view path) {
-  auto bytes = g_host->files->Read(path, 2 + kDirTxtMaxUnits * 2);
+  auto bytes = g_host->files->Read(path, 2 + kDirTxtReadBytes);
   if (!bytes) return false;
+  std::span<const uint8_t> v(*bytes);
   std::u16string name;
-  for (size_t i = 2; i + 1 < bytes->size(); i += 2) {
-    char16_t c = static_cast<char16_t>((*bytes)[i] | ((*bytes)[i + 1] << 8));
+  for (size_t i = 2; i < bytes->size(); i += 2) {
+    char16_t c = static_cast<char16_t>(le::U16(v, i));  // an odd last byte pairs with a zero
     if (c == 0) break;
     name += c;
   }
@@ -133,5 +135,3 @@ bool CLoadFile::WriteDirTxt(std::u16string_view path) {
   g_host->files->WriteAtomic(path, b);
   return true;
 }
-
-bool CLoadFile::ReadSaveFile(std::u16string_view, int) { return true; }

@@ -44,8 +44,16 @@ class CLoadFile {
   bool ReadDirTxt(std::u16string_view path);
   bool WriteDirTxt(std::u16string_view path);
 
-  // Save files. (Placeholders until the save files land.)
+  // Save files (game/save_files.cpp). Slots 0..15 of MapSceneEntity::saveSlots.
+  // The file -> the slot's image; false (after the missing-file box) when it cannot be read.
   bool ReadSaveFile(std::u16string_view path, int slot);
+  // The live state -> the slot's image -> the file, written safely: on failure the old file and
+  // the image stay as they were, the failure box is shown and the result is false.
+  bool WriteSaveFile(std::u16string_view path, int slot);
+  // The slot's image -> the live state (values that index tables are checked).
+  void ApplySaveSlot(int slot);
+  // True when the file opens for reading.
+  bool FileExists(std::u16string_view path);
 
  private:
   System* system_ = nullptr;

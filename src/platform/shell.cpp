@@ -148,7 +148,7 @@ bool Shell::Startup() {
   // 7. Every existing save file into its slot image.
   for (int i = 0; i < 16; ++i) {
     std::u16string path = s.runtime.exeFolder + kSaveNames[i];
-    if (g_host->files->Exists(path) && !loader.ReadSaveFile(path, i)) {
+    if (loader.FileExists(path) && !loader.ReadSaveFile(path, i)) {
       EndProgram();
       return false;
     }

@@ -147,12 +147,15 @@ bool CReSur::LoadLeaderFigure() {
   TextureNames names(m);
   const int32_t source = 24 + id;  // the graphics list's picture of that character
   const std::u16string_view wanted = names.Wanted(source);
-  if (g_leaderFigureValid && wanted == g_leaderFigureName && g_backend->HasTexture(kLeaderSlot))
+  const bool noPicture = wanted.empty() || wanted == kNullPicture;
+  if (g_leaderFigureValid && wanted == g_leaderFigureName &&
+      (noPicture || g_backend->HasTexture(kLeaderSlot)))
     return true;
   g_leaderFigureValid = false;
   g_backend->ReleaseTexture(kLeaderSlot);
   names.CopyWantedToLoaded(source);
-  const bool ok = g_backend->LoadPng(kLeaderSlot, system_->runtime.dataPath + std::u16string(wanted));
+  const bool ok = noPicture ||
+                  g_backend->LoadPng(kLeaderSlot, system_->runtime.dataPath + std::u16string(wanted));
   if (ok) {
     g_leaderFigureName = std::u16string(wanted);
     g_leaderFigureValid = true;

@@ -3,6 +3,7 @@
 //   mode 0: one step of the progressive load (ten pictures and one text page per call);
 //   mode 2: the map textures whose name changed; mode 3: the common textures whose name changed
 //           (slots 184..423: the text pages and glyphs above them are never overwritten).
+// A slot named "null0000.png" (or not named: past the end of a shorter list) stays empty.
 // Slot 184 shows the party leader's map figure; it is decoded again only when the leader's file
 // changes or the slot was emptied.
 // CSetVerTex: the small view through which menus and the battle display queue sprites.

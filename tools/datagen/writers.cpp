@@ -141,7 +141,7 @@ Bytes NameList(const std::vector<std::u16string>& names, size_t width, size_t co
 Bytes TextEntryList(const std::vector<TextEntry>& entries, size_t count) {
   if (entries.size() > count) throw std::runtime_error("TextEntryList: too many entries");
   Bytes b = WithMark();
-  AppendUnits(b, u"\0\0");
+  AppendUnits(b, std::u16string_view(u"\0\0", 2));  // the two spare units
   for (size_t i = 0; i < count; ++i) {
     static const TextEntry kEmpty;
     const TextEntry& e = i < entries.size() ? entries[i] : kEmpty;

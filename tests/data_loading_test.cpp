@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/data_loading.h"
+#include "game/game.h"
+#include "game/save_files.h"
+#include "game/state_records.h"
+#include "os/utf.h"
+#include "platform/le_bytes.h"
+#include "platform/shell.h"
+#include "platform/system_record.h"
+#include "support/data_folder.h"
+#include "support/fake_host.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Records the sound and texture calls in order; any of them can be told to fail.
+struct RecordingLoaders final : StartupLoaders {
+  std::vector<std::string> calls;
+  int failEffect = -1, failOpen = -1, failLoop = -1;
+  bool failVoice = false, failThread = false, failTextures = false;
+
+  bool LoadSeOgg(std::u16string_view path, int n) override {
+    calls.push_back("se " + std::to_string(n) + " " + os::ToUtf8(path));
+    return n != failEffect;
+  }
+  bool OpenBgmSlot(std::u16string_view path, int n) override {
+    calls.push_back("open " + std::to_string(n) + " " + os::ToUtf8(path));
+    return n != failOpen;
+  }
+  bool LoadLoopFile(std::u16string_view path, int n) override {
+    calls.push_back("loop " + std::to_string(n) + " " + os::ToUtf8(path));
+    return n != failLoop;
+  }
+  bool CreateBgmVoice() override {
+    calls.push_back("voice");
+    return !failVoice;
+  }
+  bool StartBgmThread() override {
+    calls.push_back("thread");
+    return !failThread;
+  }
+  bool LoadTextures(int32_t mode) override {
+    calls.push_back("textures " + std::to_string(mode));
+    return !failTextures;
+  }
+  bool Called(const std::string& prefix) const {
+    for (const std::string& c : calls)
+      if (c.starts_with(prefix)) return true;
+    return false;
+  }
+};
+
+std::u16string Backslashes(const std::string& rel) {
+  std::u16string s = os::FromUtf8(rel);
+  for (char16_t& c : s)
+    if (c == u'/') c = u'\\';
+  return s;
+}
+
+struct LoadingFixture : ::testing::Test {
+  fake::Host host;
+  TempDir dir;
+  System sys;
+  std::unique_ptr<MapSceneEntity> scene = std::make_unique<MapSceneEntity>();
+  RecordingLoaders loaders;
+
+  void SetUp() override {
+    fixture::WriteStartupData(dir.path() / "data");
+    sys.runtime.dataPath = dir.u16() + u"data\\";
+    sys.runtime.soundMode = kSoundOgg;
+    sys.runtime.soundFailed = 0;
+  }
+  std::u16string DataPath(const std::string& rel) const { return sys.runtime.dataPath + Backslashes(rel); }
+  std::vector<std::u16string> Texts() const {
+    std::vector<std::u16string> t;
+    for (const auto& m : host.messageBox.shown) t.push_back(m.text);
+    return t;
+  }
+};
+
+TEST_F(LoadingFixture, LoadsEveryTableAndCallsTheSoundAndTextureStepsInOrder) {
+  std::vector<uint8_t> items(64 + 304 * 256, 0);
+  const size_t r5 = 64 + 5 * 256;
+  for (int i = 0; i <= 10; ++i) items[r5 + i] = static_cast<uint8_t>(200 + i);
+  le::PutI32(items, r5 + 16, -1234);
+  le::PutI32(items, r5 + 20, 56789);
+  items[r5 + 32 + 47] = 1;
+  items[r5 + 11] = 99;  // not read
+  fixture::WriteBytes(dir.path() / "data/sys/item0003.dat", items);
+  std::vector<uint8_t> magic(64 + 121 * 256, 0);
+  for (int i = 0; i < 6; ++i) magic[64 + 120 * 256 + i] = static_cast<uint8_t>(250 + i);
+  fixture::WriteBytes(dir.path() / "data/sys/magi0001.dat", magic);
+  fixture::WriteBytes(dir.path() / "data/sys/name0003.txt", fixture::Utf16(u"アキラ\r\n"));
+  scene->mapPlanes = new uint16_t[4];
+  scene->currentMap = scene->previousMap = 905;
+  sys.runtime.bgmTrack = 6;
+
+  ASSERT_TRUE(LoadGameData(sys, *scene, loaders));
+  EXPECT_TRUE(host.messageBox.shown.empty());
+
+  const ItemRecord& it = scene->items[5];
+  EXPECT_EQ(it.id, 5);
+  EXPECT_EQ(it.targetKind, 200);
+  EXPECT_EQ(it.consumable, 210);  // bytes are unsigned
+  EXPECT_EQ(it.effectPower, -1234);
+  EXPECT_EQ(it.price, 56789);
+  EXPECT_EQ(it.equipRestriction[47], 1);
+  EXPECT_EQ(it.equipRestriction[0], 0);
+  EXPECT_EQ(scene->items[303].id, 303);
+  const MagicRecord& mg = scene->magic[120];
+  EXPECT_EQ((std::vector<int32_t>{mg.id, mg.targetKind, mg.effectType, mg.element, mg.effectPower, mg.mpCost, mg.enCost}),
+            (std::vector<int32_t>{120, 250, 251, 252, 253, 254, 255}));
+
+  EXPECT_DOUBLE_EQ(scene->cosTable[0], 1.0);
+  EXPECT_NEAR(scene->cosTable[64], 0.0, 1e-15);
+  EXPECT_DOUBLE_EQ(scene->sinTable[64], 1.0);
+  EXPECT_DOUBLE_EQ(scene->cosTable[128], -1.0);
+  EXPECT_EQ(scene->expTable[10], 200);
+  EXPECT_EQ(scene->expTotals[3], 0 + 2 + 8);
+  EXPECT_EQ(scene->monsters[0].maxHp, scene->monsterBase[0].maxHp);
+  EXPECT_EQ(std::u16string(scene->characterNames, 3), u"アキラ");
+  EXPECT_EQ(scene->characterNameLengths[0], 3);
+
+  EXPECT_EQ(scene->glyphCodes[0], u' ');
+  EXPECT_EQ(scene->glyphCodes[96], u'\u2160');
+  EXPECT_EQ(scene->glyphCodes[21488], u'\uFF00');  // full-width forms come last
+  EXPECT_EQ(scene->glyphCodes[21727], u'\uFFEF');
+  EXPECT_EQ(scene->glyphCodes[21728], 0);
+
+  EXPECT_EQ(scene->mapPlanes, nullptr);
+  EXPECT_EQ(scene->currentMap, 0);
+  EXPECT_EQ(scene->previousMap, 0);
+  EXPECT_EQ(sys.runtime.bgmTrack, 0);
+
+  std::vector<std::string> expected;
+  const std::string data = os::ToUtf8(sys.runtime.dataPath);
+  for (int n = 0; n < 32; ++n)
+    expected.push_back("se " + std::to_string(n) + " " + data + os::ToUtf8(fixture::EffectLine(n)));
+  for (int n = 0; n < 64; ++n) {
+    const std::string music = data + os::ToUtf8(fixture::MusicLine(n));
+    expected.push_back("open " + std::to_string(n) + " " + music);
+    expected.push_back("loop " + std::to_string(n) + " " + music + ".sli");
+  }
+  expected.insert(expected.end(), {"voice", "thread", "textures 0"});
+  EXPECT_EQ(loaders.calls, expected);
+}
+
+TEST_F(LoadingFixture, EachMissingFileStopsTheLoadWithItsOwnMessage) {
+  const auto& files = fixture::StartupDataFiles();
+  const size_t soundList = 4;  // files are listed in loading order
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& rel = files[i];
+    SCOPED_TRACE(rel);
+    fixture::WriteStartupData(dir.path() / "data");
+    std::filesystem::remove(dir.path() / "data" / rel);
+    host.messageBox.shown.clear();
+    loaders.calls.clear();
+
+    EXPECT_FALSE(LoadGameData(sys, *scene, loaders));
+    std::vector<std::u16string> want = {DataPath(rel) + u" ファイルが見つかりません"};
+    if (rel == "grp/grp_0003.txt") want.push_back(u"失敗しました。1");
+    if (rel == "scn/scn000_1.txt") want.push_back(u"失敗しました。2");
+    if (rel == "scn/scn000_2.txt") want.push_back(u"失敗しました。3");
+    EXPECT_EQ(Texts(), want);
+    EXPECT_EQ(host.messageBox.shown.back().caption, want.size() == 2 ? u"Error" : u"Message");
+    EXPECT_EQ(loaders.Called("se "), i > soundList);
+    EXPECT_FALSE(loaders.Called("textures"));
+  }
+}
+
+TEST_F(LoadingFixture, WithoutSoundNoSoundFileIsNeeded) {
+  std::filesystem::remove_all(dir.path() / "data" / "ogg");
+  for (int failed : {0, 1}) {
+    sys.runtime.soundMode = failed ? kSoundOgg : kSoundNone;  // switched off, or no engine
+    sys.runtime.soundFailed = failed;
+    loaders.calls.clear();
+    EXPECT_TRUE(LoadGameData(sys, *scene, loaders)) << failed;
+    EXPECT_EQ(loaders.calls, std::vector<std::string>{"textures 0"});
+    EXPECT_TRUE(host.messageBox.shown.empty());
+  }
+}
+
+TEST_F(LoadingFixture, ASoundFailureEndsTheLoadAtThatStep) {
+  struct Case {
+    const char* name;
+    void (*arm)(RecordingLoaders&);
+    std::string lastCall;
+  };
+  const Case cases[] = {
+      {"effect 5", [](RecordingLoaders& l) { l.failEffect = 5; }, "se 5"},
+      {"music 0", [](RecordingLoaders& l) { l.failOpen = 0; }, "open 0"},
+      {"loop file of track 0", [](RecordingLoaders& l) { l.failLoop = 0; }, "loop 0"},
+      {"loop file of track 63", [](RecordingLoaders& l) { l.failLoop = 63; }, "loop 63"},
+      {"voice", [](RecordingLoaders& l) { l.failVoice = true; }, "voice"},
+      {"thread", [](RecordingLoaders& l) { l.failThread = true; }, "thread"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingLoaders l;
+    c.arm(l);
+    EXPECT_FALSE(LoadGameData(sys, *scene, l));
+    ASSERT_FALSE(l.calls.empty());
+    EXPECT_TRUE(l.calls.back().starts_with(c.lastCall)) << l.calls.back();
+    EXPECT_TRUE(host.messageBox.shown.empty());  // the sound code shows its own
+  }
+}
+
+TEST_F(LoadingFixture, ATextureFailureShowsTheFourthFailureBox) {
+  loaders.failTextures = true;
+  EXPECT_FALSE(LoadGameData(sys, *scene, loaders));
+  ASSERT_EQ(host.messageBox.shown.size(), 1u);
+  EXPECT_EQ(host.messageBox.shown[0].text, u"失敗しました。4");
+  EXPECT_EQ(host.messageBox.shown[0].caption, u"Error");
+}
+
+// The shell's start-up over a data folder, with the test's sound and texture doubles.
+struct StartupFixture : ::testing::Test {
+  fake::Host host;
+  TempDir dir;
+  RecordingLoaders loaders;
+  StartupLoaders* previous = nullptr;
+  Shell shell{Shell::Hooks{[](int32_t) { return 1; }, [] {}}};
+
+  void SetUp() override {
+    previous = SetStartupLoaders(&loaders);
+    dir.Write("dir.txt", Utf16File(u"data\\"));
+    fixture::WriteStartupData(dir.path() / "data");
+    shell.SetExeFolder(dir.u16());
+  }
+  void TearDown() override {
+    SetStartupLoaders(previous);
+    ShutdownGame();
+  }
+};
+
+TEST_F(StartupFixture, ReadsSettingsAndSavesAndComposesTheDataPath) {
+  std::vector<uint8_t> save(SaveFile::kSize, 0);
+  le::PutI32(save, SaveFile::kGold, 4321);
+  dir.Write("save0004.dat", save);
+  dir.Write("dir.txt", Utf16File(u"data\\\r\n"));
+
+  ASSERT_TRUE(shell.Startup());
+  const System& s = *g_game->system;
+  EXPECT_EQ(s.runtime.dataFolderRelative, 1);  // the default without "Game.ini"
+  EXPECT_EQ(s.runtime.dataPath, dir.u16() + u"data\\");
+  EXPECT_EQ(g_game->mapScene->saveSlots[3].savedGold, 4321);
+  EXPECT_EQ(g_game->mapScene->saveSlots[2].savedGold, 0);
+  EXPECT_TRUE(host.messageBox.shown.empty());
+
+  // At exit: the default settings bytes and the folder name as read (without its line end).
+  EXPECT_EQ(shell.Finish(Shell::Step::Quit), 0);
+  const std::vector<uint8_t> defaults = {0, 1, 0, 1, 1, 0xBD, 0x37, 0x86, 0x35, 0, 0, 0, 0, 1,
+                                         0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(dir.Read("Game.ini"), defaults);
+  EXPECT_EQ(dir.Read("dir.txt"), Utf16File(u"data\\"));
+}
+
+TEST_F(StartupFixture, AMissingDataFileEndsWithTheInitFailure) {
+  std::filesystem::remove(dir.path() / "data/sys/name0003.txt");
+  EXPECT_FALSE(shell.Startup());
+  std::vector<std::u16string> texts;
+  for (const auto& m : host.messageBox.shown) texts.push_back(m.text);
+  EXPECT_EQ(texts, (std::vector<std::u16string>{dir.u16() + u"data\\sys\\name0003.txt ファイルが見つかりません",
+                                                u"ゲームの初期化に失敗しました。"}));
+  EXPECT_EQ(g_game, nullptr);
+  EXPECT_TRUE(dir.Read("Game.ini").empty());  // settings are not written on this path
+}
+
+TEST_F(StartupFixture, SoundByteZeroNeedsNoOggFile) {
+  std::vector<uint8_t> ini(40, 0);
+  ini[16] = 1;  // data folder relative
+  ini[21] = 0;  // no sound
+  dir.Write("Game.ini", ini);
+  std::filesystem::remove_all(dir.path() / "data" / "ogg");
+  ASSERT_TRUE(shell.Startup());
+  EXPECT_EQ(loaders.calls, std::vector<std::string>{"textures 0"});
+  EXPECT_TRUE(host.messageBox.shown.empty());
+}
+
+}  // namespace
