@@ -22,8 +22,6 @@ namespace {
 constexpr int32_t kFirstTypewriterGlyph = 528;
 constexpr int32_t kLastTypewriterGlyph = 1327;
 
-bool g_leaderFailureHandled = false;
-
 bool Within(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 // One frame of a step's phase counter: diagonal steps advance through stepPattern.
@@ -103,11 +101,8 @@ int RunFieldScene() {
   g_game->graphics->ClearSpriteQueue();
 
   if (!textures.LoadLeaderFigure()) {
-    // The loader has shown its message; the game then ends in its normal order.
-    if (!g_leaderFailureHandled) {
-      g_leaderFailureHandled = true;
-      if (g_host && g_host->window) g_host->window->Destroy();
-    }
+    // The loader has shown its message once; the game then ends in its normal order.
+    if (g_host && g_host->window && g_host->window->Exists()) g_host->window->Destroy();
     return 0;
   }
 
