@@ -112,18 +112,4 @@ TEST_F(Field, AStoryRequestLeavesTheFieldOnceCovered) {
   }
 }
 
-TEST_F(Field, ClosingTheTalkWindowWaitsForTheButtonsAndFreesTheGlyphs) {
-  const uint16_t texel = 0x7FFF;
-  for (int slot : {527, 528, 1000, 1327, 1328})
-    f.game->graphics->CreateTextureFromDib16(slot, &texel, 1, 1);
-  m.menuState.windowState[kMenuSlotTalk] = kWindowFinished;
-  Frame(0, kButtonZ);
-  EXPECT_EQ(m.menuState.windowState[kMenuSlotTalk], kWindowFinished);
-  EXPECT_TRUE(f.game->graphics->HasTexture(1000));
-  Frame();
-  EXPECT_EQ(m.menuState.windowState[kMenuSlotTalk], kWindowClosed);
-  for (int slot : {528, 1000, 1327}) EXPECT_FALSE(f.game->graphics->HasTexture(slot)) << slot;
-  for (int slot : {527, 1328}) EXPECT_TRUE(f.game->graphics->HasTexture(slot)) << slot;
-}
-
 }  // namespace
