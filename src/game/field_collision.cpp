@@ -217,6 +217,7 @@ void CObjectVoDX::CheckCollision(int32_t k) {
       const MapObject& other = m.mapObjects[i];
       if (i == k || other.pages[page].touchTrigger != 0) continue;
       const int32_t dc = other.mapX / kStepPixels - sx, dr = other.mapY / kStepPixels - sy;
+      if (dr < -2 || dr > 2 || dc < -3 || dc > 3) continue;  // no table reaches further
       const int32_t column = (other.mapX % kStepPixels != 0 ? 1 : 0) +
                              (other.mapY % kStepPixels != 0 ? 2 : 0);
       const uint16_t moving = MovementBit(other.dirX, other.dirY);
