@@ -50,8 +50,8 @@ struct Field : ::testing::Test {
     g_tileAnimFrameFast = 0;
     m.ResetForNewGame();
     m.sceneId = kSceneField;
-    m.currentMap = 901;  // a town: no encounters
-    m.previousMap = 901;
+    m.currentMap = 999;  // a map without story events (the town row: no encounters)
+    m.previousMap = 999;
     f.runtime().bgmTrack = 6;
     f.runtime().previousBgmTrack = 6;
     f.runtime().bgmRestartRequest = 0;
