@@ -30,14 +30,15 @@ StepRun TakeStep(Field& t, int32_t dir, int32_t buttons) {
 TEST_F(Field, AStepTakesItsFramesAndRunningHalvesThem) {
   struct Case {
     int32_t dir, buttons, frames, dx, dy, facing;
+    int32_t walkFrames;  // walk animation steps of a straight step (-1: not checked)
   };
   const Case cases[] = {
-      {kDirRight, 0, 16, 48, 0, kFacingRight},
-      {kDirLeft, kButtonX, 8, -48, 0, kFacingLeft},
-      {kDirDown, 0, 16, 0, 48, kFacingDown},
-      {kDirUp | kDirRight, 0, 22, 48, -48, kFacingUpRight},
-      {kDirDown | kDirLeft, kButtonX, 11, -48, 48, kFacingDownLeft},
-      {kDirUp | kDirDown, 0, 16, 0, -48, kFacingUp},  // up wins
+      {kDirRight, 0, 16, 48, 0, kFacingRight, 5},  // at 9, 18, 27, 36 and 45 pixels
+      {kDirLeft, kButtonX, 8, -48, 0, kFacingLeft, 8},  // every frame
+      {kDirDown, 0, 16, 0, 48, kFacingDown, 5},
+      {kDirUp | kDirRight, 0, 22, 48, -48, kFacingUpRight, -1},
+      {kDirDown | kDirLeft, kButtonX, 11, -48, 48, kFacingDownLeft, -1},
+      {kDirUp | kDirDown, 0, 16, 0, -48, kFacingUp, 5},  // up wins
   };
   for (const Case& c : cases) {
     PlacePlayer(10, 10);
@@ -48,6 +49,9 @@ TEST_F(Field, AStepTakesItsFramesAndRunningHalvesThem) {
     EXPECT_EQ(player.mapX - x, c.dx) << c.dir;
     EXPECT_EQ(player.mapY - y, c.dy) << c.dir;
     EXPECT_EQ(player.facing, c.facing) << c.dir;
+    if (c.walkFrames >= 0) {
+      EXPECT_EQ(player.walkFrame, c.walkFrames) << c.dir;
+    }
   }
 }
 
