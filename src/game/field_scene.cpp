@@ -11,7 +11,7 @@
 #include "game/game.h"
 #include "game/game_random.h"
 #include "game/object_vodx.h"
-#include "menu/menu_view.h"
+#include "menu/menu_vodx.h"
 #include "os/host.h"
 #include "platform/texture_set.h"
 

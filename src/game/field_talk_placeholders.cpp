@@ -1,6 +1,6 @@
 // Placeholder bodies of the talk window, the yes/no window and the shop until they land
 // (delete this file then).
-#include "menu/menu_view.h"
+#include "menu/menu_vodx.h"
 
 void CMenuVoDX::DrawTalkWindow() {}
 void CMenuVoDX::FaceTalkPartner() {}
