@@ -9,6 +9,7 @@ class CXa2 {
   virtual ~CXa2() = default;
   // 0 ok, 1 the engine cannot be created (silent game), -1 the mastering voice failed.
   int Init() { return 1; }
+  void PlaySe(int /*n*/) {}
   void RearmSe() {}
   void Shutdown() {}
 
