@@ -157,6 +157,15 @@ struct BattleFixture : fake::GameFixture {
     return true;
   }
 
+  // Frames until the running round has been handed back to the menu.
+  int FinishRound(int limit = 3000) {
+    for (int n = 1; n <= limit; ++n) {
+      Frame();
+      if (m.battleTurnRunning == 0) return n;
+    }
+    return -1;
+  }
+
   // Frames until the action of the battler at turn position `index` has passed on (at most
   // `limit` frames); the number of frames it took.
   int RunUntilTurnPasses(int limit = 400) {
