@@ -170,6 +170,20 @@ TEST(BattleMagic, CostsHealsDrainsAndLowerings) {
          EXPECT_EQ(f.b.enemies[0].hp, 485);
          EXPECT_EQ(f.b.enemies[3].hp, 485);
        }},
+      {"a reflected spell is cast again on the caster, and paid twice",
+       {0, 1, 13, 0, 3, 5, 0},
+       [&](BattleFixture& f) {
+         onEnemy(f);
+         f.b.enemies[0].magicReflect = 1;
+       },
+       [](BattleFixture& f) {
+         EXPECT_EQ(f.b.enemies[0].hp, 500);
+         EXPECT_EQ(f.b.party[0].hp, 70);
+         EXPECT_EQ(f.b.party[0].mp, 40);
+         EXPECT_EQ(f.b.reflectMode[0], 1);
+         EXPECT_EQ(f.b.reflectTarget, 0);
+         EXPECT_EQ(f.b.party[0].targetOwnSide[0], 1);
+       }},
       {"a barrier stops an attack spell, which then costs nothing",
        {0, 1, 13, 0, 3, 7, 0},
        [&](BattleFixture& f) {

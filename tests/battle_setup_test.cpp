@@ -102,6 +102,32 @@ TEST(BattleSetUp, RandomEncountersPickTheMapsFormationsAndStoryBattlesKeepTheirs
   }
 }
 
+TEST(BattleSetUp, RandomEncounterThresholds) {
+  // Seeds whose first two draws sit on the thresholds: r <= 32 gives base + 2, then r2 < 50
+  // base + 1, else base.
+  struct Case {
+    int32_t r, r2;  // -1: any
+    int32_t formation;
+  };
+  const Case cases[] = {{32, -1, 18}, {33, 49, 17}, {33, 50, 16}, {0, -1, 18}, {99, 0, 17}, {99, 99, 16}};
+  for (const Case& c : cases) {
+    uint32_t seed = 0;
+    for (uint32_t s = 1; s < 2000000 && seed == 0; ++s) {
+      os::Random probe(s);
+      const int32_t r = probe.Uniform(0, 99);
+      const int32_t r2 = probe.Uniform(0, 99);
+      if (r == c.r && (c.r2 < 0 || r2 == c.r2)) seed = s;
+    }
+    ASSERT_NE(seed, 0u) << c.r << " " << c.r2;
+    BattleFixture f;
+    f.host.random.Seed(seed);
+    f.m.randomEncounter = 1;
+    f.m.currentMap = 910;
+    f.SetUp();
+    EXPECT_EQ(f.m.currentFormation, c.formation) << c.r << " " << c.r2;
+  }
+}
+
 TEST(BattleTurnOrder, AllElevenBattlersSortedByInitiativeWithTheShellSortsTies) {
   BattleFixture f;
   // Speeds below 32 draw nothing: the initiative is the speed itself.
