@@ -22,7 +22,8 @@ struct Outcome {
 };
 
 // Member 0 (first in the order) attacks enemy slot 0; the outcome once its turn has passed.
-Outcome MemberAttacks(BattleFixture& f, const std::function<void(BattleFixture&)>& arrange) {
+Outcome MemberAttacks(BattleFixture& f, const std::function<void(BattleFixture&)>& arrange,
+                      const std::function<void(BattleFixture&)>& afterSetUp = {}) {
   f.Present({0});
   f.SetCharacter(0, Stats{.power = 20, .speed = 30});
   f.SetMonster(0, 1, Stats{.hp = 500, .defence = 8, .speed = 1});
@@ -33,6 +34,7 @@ Outcome MemberAttacks(BattleFixture& f, const std::function<void(BattleFixture&)
   arrange(f);
   f.SetUp();
   f.Command(0, kCommandAttack, 0, 0);
+  if (afterSetUp) afterSetUp(f);
   EXPECT_GT(f.RunUntilTurnPasses(), 0);
   const BattleEnemy& e = f.b.enemies[0];
   return {e.maxHp - e.hp, f.b.party[0].connected, e.wasHit, f.b.party[0].criticalHit};
@@ -110,6 +112,17 @@ TEST(BattleAttack, HitMissCriticalAndDamage) {
   }
 }
 
+TEST(BattleAttack, AHitWakesASleepingTargetAndAMissDoesNot) {
+  for (int32_t accuracy : {100, 0}) {
+    BattleFixture f;
+    const Outcome o = MemberAttacks(
+        f, [&](BattleFixture& g) { g.m.characters[0].accuracy = accuracy; },
+        [](BattleFixture& g) { g.b.enemies[0].asleep = 1; });
+    EXPECT_EQ(o.connected, accuracy == 100 ? 1 : 0);
+    EXPECT_EQ(f.b.enemies[0].asleep, accuracy == 100 ? 0 : 1);
+  }
+}
+
 TEST(BattleAttack, AttackOnAFallenTargetIsRedirected) {
   BattleFixture f;
   f.Present({0});
@@ -128,7 +141,7 @@ TEST(BattleAttack, AttackOnAFallenTargetIsRedirected) {
   EXPECT_EQ(f.b.enemies[0].hp, 500);
 }
 
-TEST(BattleAttack, SpreadAmountRangeAndItsMend) {
+TEST(BattleAttack, SpreadAmountRangeAndAmountsBelowOne) {
   BattleFixture f;
   for (int32_t d : {-7, 0}) {
     os::Random copy = f.host.random;
@@ -222,6 +235,8 @@ TEST(BattleDamage, AilmentsOfAnAttackInflictedAndResisted) {
       {"immune to poison: never", 14, 0, 0, 14, 0, 0, 0},
       {"immune by a set of ailments: never", 14, 0, 0, 25, 0, 0, 0},
       {"boss formation: no poison", 14, 0, 0, 0, 1, 0, 0},
+      {"boss formation: sleep still 40 %", 16, 0, 0, 0, 1, 32, 48},
+      {"resisted sleep: 20 %", 16, 0, 16, 0, 0, 13, 27},
       {"boss formation: an attack spell's sleep still 40 %", 16, 0, 0, 0, 1, 32, 48, true},
       {"boss formation: an attack spell's poison never", 14, 0, 0, 0, 1, 0, 0, true},
   };

@@ -49,13 +49,16 @@ void AttackStep(CObjectVoDXBtl20& view, BattleSceneEntity& b, Attacker& a, Battl
   if (++frames < 4) return;
   frames = 0;
   const bool inFight = InFight(side[target]);
+  bool rolled = false;
   if (inFight) {
     if (allyCount == 0 && b.attackRolled == 0) {
       RollAttack(a, side, target);
       if (a.connected == 1 && side[target].wasHit == 1) view.PlayHitSound();
       b.attackRolled = 1;
+      rolled = true;
     }
   } else if (allyCount == 0 && b.retargetAttackRolled == 0) {
+    rolled = true;
     ChooseCandidate(side, count, CandidateList::kInFight, target);
     a.criticalHit = 0;
     a.connected = 0;
@@ -67,7 +70,9 @@ void AttackStep(CObjectVoDXBtl20& view, BattleSceneEntity& b, Attacker& a, Battl
   }
   Battler& t = side[target];
   if (a.connected == 1 && t.wasHit == 1) {
-    t.asleep = 0;
+    // The hit wakes the target in the block that rolls it; the later blocks of the same swing
+    // leave a Sleep that the hit itself inflicted.
+    if (rolled) t.asleep = 0;
     t.shakeX += a.criticalHit == 1 ? 9 : 6;
     if (pose == HitPose::kAlways || (pose == HitPose::kOnRetarget && !inFight)) t.hitPose = 1;
   }

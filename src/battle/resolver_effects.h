@@ -51,7 +51,7 @@ void CureAll(Caster& caster, Battler& t) {
   ClearAilments(t, 6);
 }
 
-// Revive with 1..9 HP (amount >= 0 false) or in full (the amount -maxHp).
+// Revive with 1..9 HP, or in full (the amount -maxHp).
 template <class Caster, class Battler>
 void Revive(Caster& caster, Battler& t, int32_t& cell, bool full) {
   caster.connected = 1;
