@@ -64,6 +64,26 @@ TEST(BattleRun, ARandomEncounterIsFoughtToTheEndHeadless) {
   }
 }
 
+TEST(BattleRun, TheBattleSceneDriverRunsARound) {
+  BattleFixture f;
+  f.Present({0});
+  f.SetCharacter(0, Stats{.power = 30, .speed = 30});
+  f.SetMonster(0, 1, Stats{.hp = 500, .power = 10, .speed = 1});
+  f.m.sceneId = kSceneBattle;
+  f.m.partyCommands[0] = kCommandAttack;
+  ASSERT_EQ(RunBattleScene(), 1);  // the set-up runs in the driver's first frame
+  ASSERT_EQ(f.m.battleSetUpDone, 1);
+  f.m.battleTurnRunning = 1;  // the menu's hand-over
+  int frames = 0;
+  while (f.b.roundFinished == 0 && frames < 2000) {
+    RunBattleScene();
+    ++frames;
+  }
+  EXPECT_EQ(f.b.roundFinished, 1);
+  EXPECT_EQ(f.b.enemies[0].hp, 470);
+  EXPECT_EQ(f.b.party[0].hp, 90);
+}
+
 TEST(BattleRun, AStrongEnemyDefeatsTheParty) {
   BattleFixture f;
   f.Present({0, 1});
