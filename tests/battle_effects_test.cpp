@@ -293,3 +293,71 @@ TEST(BattleTurn, DefendRowChangeAndEscapeTakeTheirTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BattleTurn, PhaseLengthsAndBodyCellsOfAnAttack) {
+  struct Case {
+    const char* name;
+    int32_t command;
+    int32_t magicId;
+    int strikeFrames;
+  };
+  const Case cases[] = {{"attack", kCommandAttack, 0, 4},
+                        {"a spell from id 87 swings like a weapon", kCommandMagic, 90, 4},
+                        {"a spell below 87", kCommandMagic, 20, 8}};
+  for (const Case& c : cases) {
+    BattleFixture f;
+    TwoMembers(f);
+    f.m.items[30] = ItemRecord{};
+    f.m.items[30].weaponClass = 33;
+    f.m.characters[0].equipment[0] = 30;
+    f.SetUp();
+    f.Command(0, c.command, 0, 0);
+    f.b.party[0].magicId[0] = c.magicId;
+    f.Command(1, kCommandDefend);
+    int frames[kPhaseOver] = {};
+    int32_t cellAt4[2] = {-1, -1};
+    while (f.b.turnIndex == 0) {
+      f.Frame();
+      if (f.b.turnIndex != 0) break;
+      ++frames[f.b.actionPhase];
+      if (f.b.actionPhase == kPhaseStrike1 && cellAt4[0] < 0) {
+        f.Frame();  // the cell follows the phase of the frame before
+        ++frames[f.b.actionPhase];
+        cellAt4[0] = f.b.poseCellX[0];
+        cellAt4[1] = f.b.poseCellY[0];
+      }
+    }
+    EXPECT_EQ(frames[0], 7) << c.name;  // the action starts on frame 1 of phase 0
+    for (int phase = 1; phase < kPhaseOver; ++phase) {
+      const int expected = phase == 4 || phase == 5 ? c.strikeFrames : 8;
+      EXPECT_EQ(frames[phase], expected) << c.name << " phase " << phase;
+    }
+    if (c.command == kCommandAttack || c.magicId >= 87) {
+      EXPECT_EQ(cellAt4[0], 384) << c.name;
+      EXPECT_EQ(cellAt4[1], 80) << c.name;
+    } else {
+      EXPECT_EQ(cellAt4[0], 448) << c.name;
+      EXPECT_EQ(cellAt4[1], 416) << c.name;
+    }
+  }
+}
+
+TEST(BattleTurn, StoryBattleEnemyActsTwice) {
+  BattleFixture f;
+  f.Present({0});
+  f.SetCharacter(0, Stats{.hp = 500, .speed = 1});
+  f.m.currentFormation = 80;
+  f.m.formations[80] = Formation{{7, 0, 0, 0, 0, 0}};
+  f.SetMonster(0, 7, Stats{.power = 10, .speed = 30});
+  f.m.formations[80] = f.m.formations[battle_test::kTestFormation];
+  f.SetUp();
+  ASSERT_EQ(f.b.enemies[0].extraActions, 1);
+  f.Command(0, kCommandDefend);
+  f.RunUntilTurnPasses(1000);
+  EXPECT_EQ(f.b.party[0].hp, 500 - 2 * 5);  // two attacks, each halved by the defend
+  EXPECT_EQ(f.b.enemySlot, 0);
+}
+
+}  // namespace
