@@ -28,6 +28,15 @@ class CMenuVoDX : public Menu {
   void DrawSaveSlotTimes();
   int32_t DrawSaveSlotSummaries();
 
+  // Field windows the field driver calls (their bodies land with the windows).
+  void DrawTalkWindow();
+  void FaceTalkPartner();
+  void RunChoiceWindow();
+  void UpdateShop();
+  void DrawShop();
+  void UpdateFieldMenu();
+  int32_t RunFieldMenu();
+
   System* system = nullptr;
   MapSceneEntity* mapScene = nullptr;
   BattleSceneEntity* battleScene = nullptr;
