@@ -18,18 +18,5 @@ inline bool MapCellAt(const MapSceneEntity& m, int32_t plane, int32_t col, int32
 inline SpriteParams FieldQuad(int32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
                               int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
                               uint32_t color) {
-  SpriteParams p{};
-  p.x = x;
-  p.y = y;
-  p.width = width;
-  p.height = height;
-  p.srcX = srcX;
-  p.srcY = srcY;
-  p.srcWidth = srcWidth;
-  p.srcHeight = srcHeight;
-  p.scaleX = 1.0f;
-  p.scaleY = 1.0f;
-  p.color = color;
-  p.texture = texture;
-  return p;
+  return PlainSprite(texture, x, y, width, height, srcX, srcY, srcWidth, srcHeight, color);
 }
