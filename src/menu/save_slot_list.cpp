@@ -1,0 +1,71 @@
+// The sixteen save slots: slot k in row k / 2 and column k % 2, windows of 440 x 90.
+#include "game/game.h"
+#include "menu/menu_vodx.h"
+#include "os/host.h"
+#include "platform/load_file.h"
+
+namespace {
+
+constexpr int32_t kPortraitTexture = 131;
+constexpr int32_t kFirstSlotLabel = 75;  // system string 75 + k labels slot k
+
+int32_t SlotLeft(int32_t k) { return 314 + 440 * (k % 2); }
+int32_t SlotTop(int32_t k) { return 90 * (k / 2); }
+
+// Which slots had a file when the list last read them (not saved).
+bool g_saveSlotPresent[16] = {};
+
+}  // namespace
+
+int32_t CMenuVoDX::RefreshSaveSlots() {
+  for (int32_t k = 0; k < 16; ++k) {
+    const std::u16string path = system->runtime.exeFolder + SaveFileName(k);
+    g_saveSlotPresent[k] = g_host->files->Exists(path);
+    if (!g_saveSlotPresent[k]) continue;
+    CLoadFile loader(system, mapScene);
+    if (!loader.ReadSaveFile(path, k)) {
+      for (int32_t j = k; j < 16; ++j) g_saveSlotPresent[j] = false;  // no portraits from here on
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void CMenuVoDX::DrawSaveSlotTimes() {
+  for (int32_t k = 0; k < 16; ++k) {
+    if (!g_saveSlotPresent[k]) continue;
+    const SaveSlotImage& img = mapScene->saveSlots[k];
+    const std::u16string text = FormatPlayTime(img.playTimeFrames, img.playTimeHigh);
+    for (size_t i = 0; i < text.size(); ++i) {
+      const int32_t t = text[i];
+      QueueQuad(kAsciiTexture, SlotLeft(k) + 10 * static_cast<int32_t>(i), SlotTop(k) + 60, 16, 32,
+                (t & 15) * 16, ((t >> 4) & 15) * 32, 16, 32);
+    }
+  }
+}
+
+int32_t CMenuVoDX::DrawSaveSlotSummaries() {
+  MapSceneEntity& m = *mapScene;
+  for (int32_t k = 0; k < 16; ++k) {
+    const int32_t slot = kFirstSlotLabel + k + 1;  // system string n sits in slot n + 1
+    const int32_t len = m.systemStringLengths[slot];
+    for (int32_t j = 0; j < len && j < kSystemStringWidth; ++j) {
+      GlyphCell cell;
+      cell.code = m.systemStrings[slot * kSystemStringWidth + j];
+      GetGlyphCell(&cell);
+      QueueQuad(cell.page, SlotLeft(k) + 20 * j, SlotTop(k) + 4, 25, 25, cell.cellU, cell.cellV, 25, 25);
+    }
+  }
+  for (int32_t k = 0; k < 16; ++k) {
+    if (!g_saveSlotPresent[k]) continue;
+    const SaveSlotImage& img = m.saveSlots[k];
+    for (int32_t p = 0; p < m.partyCount && p < 5; ++p) {
+      const int32_t ch = img.savedParty[p];
+      if (ch > 47) continue;  // only a damaged file has such a member
+      if (img.savedParty[5 + ch] != 0) continue;  // absent: the place stays empty
+      QueueQuad(kPortraitTexture, 496 + 440 * (k % 2) + 48 * p, SlotTop(k) + 4, 32, 80,
+                (ch % 8) * 32, (ch / 8) * 80, 32, 80);
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,219 @@
+#include "menu/title.h"
+
+#include "game/characters.h"
+#include "game/game.h"
+#include "game/map_loading.h"
+#include "menu/menu_vodx.h"
+#include "os/host.h"
+#include "platform/load_file.h"
+
+namespace {
+
+// Title state that lives only in memory.
+int32_t g_continueChosen = 0;
+int32_t g_titlePulseDown = 0;
+int32_t g_bounce = 0;
+int32_t g_bounceFalling = 0;
+int32_t g_scroll = 0;
+KeyRepeat g_titleRepeat, g_rowRepeat, g_columnRepeat;
+
+constexpr int32_t kConfirm = kButtonZ;
+constexpr int32_t kCancel = kButtonX;
+constexpr int32_t kTitleSlot = kMenuSlot2;  // the window with the two choices
+constexpr int32_t kLoadSlot = kMenuSlot3;   // the sixteen-slot window
+
+}  // namespace
+
+void ResetTitleState() {
+  g_continueChosen = 0;
+  g_titlePulseDown = 0;
+  g_bounce = 0;
+  g_bounceFalling = 0;
+  g_scroll = 0;
+  g_titleRepeat = g_rowRepeat = g_columnRepeat = KeyRepeat{};
+}
+
+CTitleVoDX::CTitleVoDX() : audio(g_game->audio), system(g_game->system), mapScene(g_game->mapScene) {}
+
+void CTitleVoDX::Draw() {
+  if (g_bounceFalling) {
+    if (--g_bounce <= 0) {
+      g_bounce = 0;
+      g_bounceFalling = 0;
+    }
+  } else if (++g_bounce >= 16) {
+    g_bounce = 16;
+    g_bounceFalling = 1;
+  }
+  const int32_t b = g_bounce;
+  if (mapScene->texturesReloading == 0) {
+    g_scroll = (g_scroll + 3) % 720;
+    QueueQuad(0, 16, g_scroll, 1536, 768, 0, 0, 512, 256);
+    QueueQuad(0, 16, g_scroll - 720, 1536, 768, 0, 0, 512, 256);
+    QueueQuad(2, 413, 144, 480, 144, 0, 0, 160, 48);
+    const bool newGame = mapScene->titleChoice == kTitleNewGame;
+    QueueQuad(2, 512, newGame ? 457 + b : 465, 288, 96, 160, 0, 96, 32);
+    QueueQuad(2, 512, newGame ? 561 : 553 + b, 288, 96, 160, 32, 96, 32);
+  } else {
+    QueueQuad(2, 0, 0, 1536, 768, 0, 256, 512, 256);
+    QueueQuad(2, 400, 241 + b, 768, 132, 256, 0, 256, 44);
+  }
+}
+
+int32_t CTitleVoDX::Update() {
+  MapSceneEntity& m = *mapScene;
+  System& s = *system;
+  MenuState& ms = m.menuState;
+  const int32_t buttons = s.input.buttonBits;
+  const bool confirm = (buttons & kConfirm) != 0;
+  const bool cancel = (buttons & kCancel) != 0;
+  const bool loading = m.texturesReloading != 0;
+  int32_t& title = ms.windowState[kTitleSlot];
+  int32_t& titleCounter = ms.openStep[kTitleSlot - 1];
+  int32_t& load = ms.windowState[kLoadSlot];
+  int32_t& loadCounter = ms.openStep[kLoadSlot - 1];
+  int32_t& cursor = ms.cursorY[1];
+  int32_t& row = ms.cursorY[2];
+  int32_t& column = ms.cursorX[2];
+  const bool loadOpen = load >= kWindowActive && load <= kWindowFinished;
+
+  // 1. The title window.
+  if (title == kWindowClosed || title == kWindowOpening) {
+    StepWindowOpening(title, titleCounter);
+  } else if (title == kWindowOpen && !confirm && !loading) {
+    title = kWindowActive;
+  } else if (((title == kWindowActive && confirm) || title == kWindowClosing) && !loading &&
+             (cursor == kTitleNewGame || (loadOpen && m.saveExists == 1))) {
+    if (title == kWindowActive) audio->PlaySe(0);
+    if (cursor == kTitleContinue) load = kWindowClosing;
+    StepWindowClosing(title, titleCounter);
+  } else if (title == kWindowFinished && !confirm && !loading) {
+    if (cursor == kTitleNewGame) {
+      m.fadeCover = 1;
+      m.fadeUncover = 0;
+    } else if (loadOpen && m.saveExists == 1) {
+      g_continueChosen = 1;
+      m.fadeCover = 1;
+      m.fadeUncover = 0;
+    }
+  }
+
+  // 2. Continue.
+  if (cursor == kTitleContinue) {
+    // 2.1 The slot choice, once per press of confirm.
+    if (!confirm) s.input.buttonLatch &= ~kConfirm;
+    if (confirm && !(s.input.buttonLatch & kConfirm) && load == kWindowActive && !loading) {
+      const int32_t slot = 2 * row + column;
+      const std::u16string path = s.runtime.exeFolder + SaveFileName(slot);
+      if (!g_host->files->Exists(path)) {
+        m.saveExists = 0;
+      } else {
+        m.saveExists = 1;
+        CLoadFile(system, mapScene).ApplySaveSlot(slot);
+      }
+      s.input.buttonLatch |= kConfirm;
+    }
+    // 2.2 The load window.
+    if (((load == kWindowClosed && confirm && g_continueChosen == 0) || load == kWindowOpening) && !loading) {
+      if (load == kWindowClosed) {
+        audio->PlaySe(0);
+        CMenuVoDX().RefreshSaveSlots();  // the list shows the files as they are now
+      }
+      StepWindowOpening(load, loadCounter);
+    } else if (load == kWindowOpen && !confirm && !loading) {
+      load = kWindowActive;
+    } else if (((load == kWindowActive && cancel) || load == kWindowClosing) && !loading) {
+      if (load == kWindowActive) audio->PlaySe(0);
+      StepWindowClosing(load, loadCounter);
+    } else if (load == kWindowFinished && !confirm && !cancel && !loading) {
+      load = kWindowClosed;
+    }
+    // 2.3 The continued game starts once the screen is covered.
+    if (m.fadeAlpha == 255 && title == kWindowFinished) {
+      m.objectsResetPending = 1;
+      m.areaSettingsPending = 1;
+      CLoadFile(system, mapScene).FreeMapPlanes();
+      s.runtime.bgmRestartRequest = 0;
+      g_continueChosen = 0;
+      m.texturesReloading = 0;
+      m.previousMap = m.currentMap;
+      if (!LoadScenario(m.currentMap)) return 0;
+      m.ClearMenuState();
+      m.sceneId = kSceneField;
+      RecalculateCharacters(m);
+      m.fadeAlpha = 255;
+      m.fadeCover = 0;
+      m.fadeUncover = 1;
+      m.titleChoice = 0;
+      s.runtime.bgmFadeOutRequest = 0;
+      s.runtime.bgmFadeInRequest = 1;
+      return 1;
+    }
+  }
+
+  // 3. A new game starts once the screen is covered.
+  if (cursor == kTitleNewGame && m.fadeAlpha == 255 && title == kWindowFinished) {
+    m.ResetForNewGame();
+    m.objectsResetPending = 1;
+    m.areaSettingsPending = 1;
+    CLoadFile(system, mapScene).FreeMapPlanes();
+    s.runtime.playFramesLow = 0;
+    s.runtime.playFramesHigh = 0;
+    m.mapObjects[0].mapX = kNewGameX;
+    m.mapObjects[0].mapY = kNewGameY;
+    s.runtime.bgmRestartRequest = 0;
+    m.texturesReloading = 0;
+    m.currentMap = m.previousMap = kNewGameMap;
+    if (!LoadScenario(kNewGameMap)) return 0;
+    m.ClearMenuState();
+    m.sceneId = kSceneField;
+    LoadStartingCharacters(m, s);
+    m.fadeAlpha = 255;
+    m.fadeCover = 0;
+    m.fadeUncover = 1;
+    m.titleChoice = 0;
+    s.runtime.bgmFadeOutRequest = 0;
+    s.runtime.bgmFadeInRequest = 1;
+    return 1;
+  }
+
+  // 4. The title cursor.
+  const int32_t dirs = s.input.dirBits;
+  if (title == kWindowActive && load == kWindowClosed) {
+    const int32_t held = confirm ? (dirs & ~kDirUp) : dirs;
+    const int32_t step = g_titleRepeat.Step(ms.repeatY[1], held, kDirUp, kDirDown);
+    if (step) cursor = cursor == kTitleNewGame ? kTitleContinue : kTitleNewGame;  // two items: both wrap
+  }
+
+  // 5. The load window's cursor.
+  if (load >= kWindowOpening && load <= kWindowFinished) {
+    const int32_t held = confirm ? 0 : dirs;
+    const int32_t v = g_rowRepeat.Step(ms.repeatY[2], held, kDirUp, kDirDown);
+    if (v == kDirUp) row = row == 0 ? 7 : row - 1;
+    if (v == kDirDown) row = row == 7 ? 0 : row + 1;
+    const int32_t h = g_columnRepeat.Step(ms.repeatX[2], held, kDirLeft, kDirRight);
+    if (h) column = column == 0 ? 1 : 0;
+  }
+
+  // 6. The cursor pulse.
+  StepCursorPulse(m.cursorPulse, g_titlePulseDown);
+
+  // 7. The windows.
+  if (titleCounter > 0)
+    DrawCursorFrame(468, 518 + 96 * cursor + (8 - titleCounter) * 6 / 16, 384, titleCounter * 6 / 8);
+  m.titleChoice = cursor;
+  if (load >= kWindowOpening && load <= kWindowFinished) {
+    for (int32_t y = 0; y <= 630; y += 90) {
+      DrawWindowFrame(304, y, 55 * loadCounter, 90 * loadCounter / 8);
+      DrawWindowFrame(744, y, 55 * loadCounter, 90 * loadCounter / 8);
+    }
+    if (loadCounter > 0)
+      DrawCursorFrame(308 + 440 * column, 90 * row + 5 * (9 - loadCounter), 430, 10 * loadCounter);
+    if (loadCounter == 8) {
+      CMenuVoDX slots;
+      slots.DrawSaveSlotTimes();
+      slots.DrawSaveSlotSummaries();
+    }
+  }
+  return 1;
+}
