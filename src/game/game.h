@@ -2,6 +2,7 @@
 // music fade-in and the scene drivers.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "game/state_records.h"
 #include "platform/input.h"
@@ -21,6 +22,9 @@ class Game {
   int UpdateScreenFade();
   // One step of the music fade-in.
   int UpdateBgmFade();
+  // Loads one scenario: its list, map file, object pages, textures and enemy groups.
+  bool LoadMap(std::u16string_view scenarioList, std::u16string_view mapTextureList,
+               std::u16string_view commonTextureList);
 
   System* system = nullptr;
   MapSceneEntity* mapScene = nullptr;

@@ -14,3 +14,6 @@ class CXa2 {
 
   System* system = nullptr;
 };
+
+// Asks the music thread to play `track` again from its start. (Placeholder until sound lands.)
+inline void RequestBgmRewind(int /*track*/) {}
