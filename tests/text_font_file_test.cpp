@@ -35,7 +35,7 @@ TEST(FontFile, TheShellAddsTheDataFolderFontAndRemovesItAtShutdown) {
                              hadTexture = g_game->graphics->HasTexture(528);
                              if (hadTexture) {
                                opaque = 0;
-                               for (uint16_t v : g_game->graphics->textures[528].texels) opaque += v != 0;
+                               for (uint16_t v : host.gpu.Of(g_game->graphics->textures[528])->texels) opaque += v != 0;
                              }
                              host.window.events.push_back({os::WindowEvent::Command, 40});
                              return 1;

@@ -39,9 +39,10 @@ struct Texture {
   uint16_t At(int32_t x, int32_t y) const { return texels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 Texture TextureOf(const CDx_Gr& gr, int32_t slot) {
-  auto it = gr.textures.find(slot);
-  if (it == gr.textures.end()) return {};
-  return {it->second.width, it->second.height, it->second.texels};
+  auto* gpu = dynamic_cast<fake::RecordingGpu*>(g_host->gpu);
+  const auto* t = gpu && gr.HasTexture(slot) ? gpu->Of(gr.textures[slot]) : nullptr;
+  if (!t) return {};
+  return {t->width, t->height, t->texels};
 }
 
 struct Box {
@@ -108,6 +109,7 @@ struct TextFixture : ::testing::Test {
     host.host.font = &fonts;
     g_game = new Game();
     gr = g_game->graphics;
+    ASSERT_EQ(gr->InitDevice(), 1);  // on the host's recording Gpu
     g_game->system->runtime.fontChoice = 1;
     FillGlyphList(*g_game->mapScene);
   }

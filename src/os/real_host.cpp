@@ -1,4 +1,5 @@
 #include "os/ft_font.h"
+#include "os/gl_gpu.h"
 #include "os/host.h"
 #include "os/sdl_keyboard.h"
 #include "os/sdl_pad.h"
@@ -18,6 +19,7 @@ struct RealHost::Pieces {
   SdlKeyboard keyboard;
   SdlPad pad;
   FtFontRasterizer font{files};
+  GlGpu gpu;  // after the window: its context goes first
 };
 
 RealHost::RealHost() : pieces_(std::make_unique<Pieces>()) {
@@ -30,6 +32,7 @@ RealHost::RealHost() : pieces_(std::make_unique<Pieces>()) {
   host_.keyboard = &pieces_->keyboard;
   host_.pad = &pieces_->pad;
   host_.font = &pieces_->font;
+  host_.gpu = &pieces_->gpu;
 }
 
 RealHost::~RealHost() = default;

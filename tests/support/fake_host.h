@@ -1,5 +1,5 @@
 // Test doubles of the host layer: a window that records requests, a clock the test advances,
-// a message-box recorder, an instance lock that can be told it is held elsewhere.
+// a message-box recorder, an instance lock that can be told it is held elsewhere, a recording Gpu.
 #pragma once
 #include <deque>
 #include <memory>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "os/host.h"
+#include "support/recording_gpu.h"
 
 namespace fake {
 
@@ -111,6 +112,7 @@ struct Host {
   InstanceLock instanceLock;
   os::Files files;
   os::Random random{12345};
+  RecordingGpu gpu;  // drawn quads and uploaded textures
   os::Host host;
   os::Host* previous = nullptr;
 
@@ -121,6 +123,7 @@ struct Host {
     host.instanceLock = &instanceLock;
     host.files = &files;
     host.random = &random;
+    host.gpu = &gpu;
     previous = g_host;
     g_host = &host;
   }

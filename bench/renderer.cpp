@@ -1,0 +1,377 @@
+// The sprite renderer on the machine's OpenGL: three frames like the game's own (field, battle,
+// text windows) and the limit case, each drawn by the renderer (batched draws) and the same frame
+// one draw call per quad. Each frame is timed in three parts: queue (clear and queue the sprites),
+// render (RenderFrame: upload, draw, present) and finish (until the GPU is done). Figures are
+// medians of many repetitions; the summary prints the ratios and checks that both ways read back
+// the same pixels.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "os/gl_gpu.h"
+#include "os/host.h"
+#include "os/sdl_window.h"
+#include "os/utf.h"
+#include "platform/renderer.h"
+#include "platform/system_record.h"
+
+namespace {
+
+struct Rng {
+  uint32_t s;
+  uint32_t Next() {
+    s = s * 1664525u + 1013904223u;
+    return s >> 8;
+  }
+  int32_t Below(int32_t n) { return static_cast<int32_t>(Next() % static_cast<uint32_t>(n)); }
+};
+
+struct Rig {
+  os::SdlWindow window;
+  os::GlGpu gpu;
+  os::Host host;
+  System sys;
+  std::unique_ptr<CDx_Gr> gr = std::make_unique<CDx_Gr>();
+  bool ok = false;
+
+  Rig() {
+    if (!window.Create(u"Lunor bench", 1280, 720)) return;
+    host.window = &window;
+    host.gpu = &gpu;
+    g_host = &host;
+    sys.runtime.exeFolder = os::FromUtf8(LUNOR_BUILD_DIR) + u"/";
+    sys.display.vsync = 0;
+    gr->system = &sys;
+    ok = gr->InitDevice() == 1;
+    if (ok) MakeTextures();
+  }
+  ~Rig() {
+    gr->ReleaseDevice();
+    g_host = nullptr;
+  }
+
+  // Sheets of 16 x 16 cells, some cells with transparent parts, like drawn art.
+  void Sheet(int32_t slot, int32_t size, uint32_t seed) {
+    Rng r{seed};
+    std::vector<uint16_t> t(static_cast<size_t>(size) * size);
+    for (int cy = 0; cy < size; cy += 16)
+      for (int cx = 0; cx < size; cx += 16) {
+        const uint16_t base = static_cast<uint16_t>(r.Next() & 0x7FFF) | 1;
+        const int hole = r.Below(4);  // 0: solid, else a round shape with transparent corners
+        for (int y = 0; y < 16; ++y)
+          for (int x = 0; x < 16; ++x) {
+            const int dx = x - 8, dy = y - 8;
+            const bool in = hole == 0 || dx * dx + dy * dy < 40 + 8 * hole;
+            t[static_cast<size_t>(cy + y) * size + cx + x] = in ? static_cast<uint16_t>(base ^ ((x ^ y) & 3)) : 0;
+          }
+      }
+    gr->CreateTextureFromDib16(slot, t.data(), size, size);
+  }
+  void MakeTextures() {
+    for (int s : {3, 5, 6, 7, 72, 73, 74, 75, 76, 120, 129, 131}) Sheet(s, 512, 100 + s);
+    for (int s = 160; s < 168; ++s) Sheet(s, 512, 100 + s);
+    for (int s = 184; s < 240; ++s) Sheet(s, 512, 100 + s);
+    for (int s = 280; s < 282; ++s) Sheet(s, 512, 100 + s);
+    for (int s = 296; s < 302; ++s) Sheet(s, 512, 100 + s);
+    for (int s = 424; s < 432; ++s) Sheet(s, 512, 100 + s);
+    for (int s = 528; s < 1328; ++s) Sheet(s, 128, 100 + s);
+  }
+};
+
+Rig* g_rig = nullptr;
+
+SpriteParams Quad(int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw,
+                  int32_t sh, uint32_t color = 0xFFFFFFFF, int32_t blend = 0) {
+  SpriteParams p{};
+  p.x = x;
+  p.y = y;
+  p.width = w;
+  p.height = h;
+  p.srcX = sx;
+  p.srcY = sy;
+  p.srcWidth = sw;
+  p.srcHeight = sh;
+  p.scaleX = 1.0f;
+  p.scaleY = 1.0f;
+  p.color = color;
+  p.blend = blend;
+  p.texture = slot;
+  return p;
+}
+
+// A window: frame pieces and a translucent back from the window skin.
+void Window(CDx_Gr& g, int32_t x, int32_t y, int32_t w, int32_t h) {
+  g.QueueSprite(Quad(5, x + 8, y + 8, w - 16, h - 16, 0, 0, 64, 64, 0xC0FFFFFF));
+  g.QueueSprite(Quad(5, x, y, 16, 16, 64, 0, 16, 16));
+  g.QueueSprite(Quad(5, x + w - 16, y, 16, 16, 96, 0, 16, 16));
+  g.QueueSprite(Quad(5, x, y + h - 16, 16, 16, 64, 32, 16, 16));
+  g.QueueSprite(Quad(5, x + w - 16, y + h - 16, 16, 16, 96, 32, 16, 16));
+  g.QueueSprite(Quad(5, x + 16, y, w - 32, 16, 80, 0, 16, 16));
+  g.QueueSprite(Quad(5, x + 16, y + h - 16, w - 32, 16, 80, 32, 16, 16));
+  g.QueueSprite(Quad(5, x, y + 16, 16, h - 32, 64, 16, 16, 16));
+  g.QueueSprite(Quad(5, x + w - 16, y + 16, 16, h - 32, 96, 16, 16, 16));
+}
+
+// Window text: 25 x 25 cells of the glyph pages, mostly the first page.
+void WindowText(CDx_Gr& g, Rng& r, int32_t x, int32_t y, int32_t chars) {
+  for (int i = 0; i < chars; ++i) {
+    const int page = r.Below(10) < 6 ? 0 : r.Below(8);
+    const int m = r.Below(400);
+    g.QueueSprite(Quad(424 + page, x + 20 * i, y, 25, 25, 25 * (m % 20), 25 * (m / 20), 25, 25));
+  }
+}
+
+// ASCII text: 16 x 32 cells of sheet 6, 10 pixels apart.
+void AsciiText(CDx_Gr& g, Rng& r, int32_t x, int32_t y, int32_t chars) {
+  for (int i = 0; i < chars; ++i) {
+    const int c = 0x30 + r.Below(10);
+    g.QueueSprite(Quad(6, x + 10 * i, y, 16, 32, 16 * (c % 32), 32 * (c / 32), 16, 32));
+  }
+}
+
+// Typewriter text: one 128 x 128 glyph texture per character position.
+void TypewriterText(CDx_Gr& g, int32_t x, int32_t y, int32_t lines, int32_t perLine, int32_t firstSlot) {
+  for (int l = 0; l < lines; ++l)
+    for (int i = 0; i < perLine; ++i)
+      g.QueueSprite(Quad(firstSlot + l * perLine + i, x + 26 * i, y + 34 * l, 32, 32, 0, 0, 32, 32));
+}
+
+void FieldFrame(CDx_Gr& g) {
+  Rng r{7};
+  struct Plane { int32_t slot; uint32_t color; int32_t percent; };
+  const Plane planes[17] = {{160, 0xFFFFFFFF, 100}, {161, 0xFFFFFFFF, 25}, {163, 0x7FFFFFFF, 15},
+                            {162, 0xFFFFFFFF, 40},  {160, 0xFFFFFFFF, 20}, {161, 0xFFFFFFFF, 10},
+                            {163, 0x7FFFFFFF, 10},  {162, 0xFFFFFFFF, 20}, {163, 0x7FFFFFFF, 5},
+                            {163, 0x7FFFFFFF, 5},   {164, 0xFFFFFFFF, 30}, {165, 0xFFFFFFFF, 10},
+                            {167, 0x7FFFFFFF, 10},  {166, 0xFFFFFFFF, 20}, {167, 0x7FFFFFFF, 5},
+                            {167, 0x7FFFFFFF, 5},   {167, 0x7FFFFFFF, 5}};
+  auto plane = [&](const Plane& p) {
+    for (int row = 0; row < 17; ++row)
+      for (int col = 0; col < 28; ++col) {
+        if (r.Below(100) >= p.percent) continue;
+        const int id = r.Below(32) | r.Below(32) << 8;
+        g.QueueSprite(Quad(p.slot, -32 + 48 * col - 12, -48 + 48 * row - 12, 48, 48, (id & 0xFF) * 16,
+                           (id >> 8) * 16, 16, 16, p.color));
+      }
+  };
+  for (int i = 0; i < 10; ++i) plane(planes[i]);
+  // People: shadow and figure each, from the character sheets.
+  for (int i = 0; i < 40; ++i) {
+    const int x = 16 + r.Below(1200), y = r.Below(660);
+    g.QueueSprite(Quad(120, x, y + 36, 48, 16, 0, 64, 48, 16, 0x80FFFFFF));
+    g.QueueSprite(Quad(184 + i % 24, x, y - 24, 48, 72, 48 * r.Below(3), 72 * r.Below(4), 48, 72));
+  }
+  for (int i = 10; i < 17; ++i) plane(planes[i]);
+  // A talk window with a name and typewriter text, and the fade quad.
+  Window(g, 64, 480, 1152, 220);
+  WindowText(g, r, 96, 500, 6);
+  TypewriterText(g, 96, 540, 4, 40, 528);
+  g.QueueSprite(Quad(120, 0, 0, 1280, 720, 0, 0, 4, 4, 0x00000000));
+}
+
+void BattleFrame(CDx_Gr& g) {
+  Rng r{11};
+  g.QueueSprite(Quad(280, 16, 0, 1248, 720, 0, 0, 416, 240));
+  for (int e = 0; e < 6; ++e)
+    g.QueueSprite(Quad(296 + e, 80 + 150 * (e % 3), 120 + 180 * (e / 3), 144, 144, 0, 0, 144, 144));
+  for (int m = 0; m < 5; ++m) {
+    g.QueueSprite(Quad(120, 900 + 20 * m, 150 + 90 * m + 60, 96, 24, 0, 64, 48, 16, 0x80FFFFFF));
+    g.QueueSprite(Quad(72 + m, 900 + 20 * m, 150 + 90 * m, 96, 96, 96 * r.Below(3), 0, 96, 96));
+    g.QueueSprite(Quad(120, 880 + 20 * m, 190 + 90 * m, 48, 48, 128, 0, 32, 32));  // weapon
+  }
+  // Effect particles: four particles with trails of 96 at one enemy, turned and scaled.
+  for (int p = 0; p < 4; ++p)
+    for (int k = 1; k <= 96; ++k) {
+      SpriteParams s = Quad(129, 200 + 2 * k + 30 * p, 180 + (k * 7 + p * 40) % 120, 96, 96, 32 * p, 0, 32, 32,
+                            0x7EFFFFFF, (p & 1) ? 1 : 0);
+      s.pivotX = 48;
+      s.pivotY = 48;
+      s.scaleX = 0.75f;
+      s.scaleY = 0.75f;
+      s.rotZ = (k * 5 + p * 64) & 255;
+      s.rotY = (p * 64) & 255;
+      s.rotX = 20;
+      g.QueueSprite(s);
+    }
+  // Pop-ups over the battlers and ailment icons.
+  for (int i = 0; i < 11; ++i) {
+    AsciiText(g, r, 100 + 100 * i, 100 + 30 * (i % 3), 4);
+    g.QueueSprite(Quad(120, 100 + 100 * i, 80, 16, 16, 16 * (i % 8), 0, 16, 16));
+  }
+  // The battle menu: command window and party status lines.
+  Window(g, 16, 500, 300, 204);
+  for (int l = 0; l < 6; ++l) WindowText(g, r, 40, 516 + 30 * l, 4);
+  Window(g, 330, 500, 934, 204);
+  for (int m = 0; m < 5; ++m) {
+    WindowText(g, r, 350, 516 + 36 * m, 6);
+    AsciiText(g, r, 520, 516 + 36 * m, 24);
+  }
+}
+
+void TextFrame(CDx_Gr& g) {
+  Rng r{13};
+  // The field menu: command window, item list with counts, description, gold.
+  Window(g, 16, 16, 240, 460);
+  for (int l = 0; l < 9; ++l) WindowText(g, r, 48, 40 + 48 * l, 5);
+  Window(g, 270, 16, 994, 540);
+  for (int l = 0; l < 16; ++l) {
+    g.QueueSprite(Quad(120, 290, 36 + 32 * l, 16, 16, 16 * (l % 8), 16, 16, 16));  // icon
+    WindowText(g, r, 312, 36 + 32 * l, 12);
+    AsciiText(g, r, 580, 36 + 32 * l, 3);
+    g.QueueSprite(Quad(120, 780, 36 + 32 * l, 16, 16, 16 * (l % 8), 16, 16, 16));
+    WindowText(g, r, 802, 36 + 32 * l, 12);
+    AsciiText(g, r, 1070, 36 + 32 * l, 3);
+  }
+  Window(g, 16, 570, 1248, 134);
+  TypewriterText(g, 40, 586, 3, 44, 528);
+  Window(g, 16, 490, 240, 70);
+  AsciiText(g, r, 40, 506, 8);
+  WindowText(g, r, 130, 506, 1);
+}
+
+void LimitFrame(CDx_Gr& g) {
+  const int32_t slots[] = {6, 6, 6, 120, 424, 424, 528, 529, 530, 129};
+  for (int i = 0; i < kMaxQuadsPerFrame; ++i) {
+    const int32_t slot = slots[(i / 7) % 10];
+    g.QueueSprite(Quad(slot, (i % 160) * 8, (i / 160) * 7, 8, 8, (i * 8) % 128, 0, 8, 8));
+  }
+}
+
+struct FrameDef {
+  const char* name;
+  void (*build)(CDx_Gr&);
+};
+// Nothing queued: the cost of clearing and presenting alone.
+void EmptyFrame(CDx_Gr&) {}
+
+const FrameDef kFrames[] = {{"empty", EmptyFrame}, {"field", FieldFrame}, {"battle", BattleFrame},
+                            {"text", TextFrame}, {"limit", LimitFrame}};
+
+struct Figures {
+  double queue = 0, render = 0, finish = 0, total = 0;
+  int32_t draws = 0, quads = 0;
+};
+std::map<std::string, Figures> g_figures;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// One frame of one way, timed in its three parts (milliseconds).
+struct Sample {
+  double queue, render, finish;
+};
+Sample TimeFrame(const FrameDef& frame, os::GlGpu::DrawMode mode) {
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  CDx_Gr& g = *g_rig->gr;
+  g_rig->gpu.SetDrawMode(mode);
+  const auto t0 = Clock::now();
+  g.ClearSpriteQueue();
+  frame.build(g);
+  const auto t1 = Clock::now();
+  g.RenderFrame();
+  const auto t2 = Clock::now();
+  g_rig->gpu.Finish();
+  const auto t3 = Clock::now();
+  return {ms(t0, t1), ms(t1, t2), ms(t2, t3)};
+}
+
+// Both ways of one frame, alternating every repetition (so that a change of the machine's load
+// touches both alike).
+void RunFrame(benchmark::State& state, const FrameDef* frame) {
+  if (!g_rig || !g_rig->ok) {
+    state.SkipWithError("no OpenGL 3.3 context");
+    return;
+  }
+  using Mode = os::GlGpu::DrawMode;
+  std::vector<double> q[2], r[2], f[2], t[2];
+  int32_t draws[2] = {};
+  bool batchedFirst = true;
+  for (auto _ : state) {
+    double total = 0;
+    for (int k = 0; k < 2; ++k) {
+      const int way = batchedFirst ? k : 1 - k;  // 0 batched, 1 per quad
+      const Sample x = TimeFrame(*frame, way == 0 ? Mode::Batched : Mode::PerQuad);
+      q[way].push_back(x.queue);
+      r[way].push_back(x.render);
+      f[way].push_back(x.finish);
+      t[way].push_back(x.queue + x.render + x.finish);
+      draws[way] = g_rig->gpu.lastDrawCalls();
+      total += x.queue + x.render + x.finish;
+    }
+    batchedFirst = !batchedFirst;
+    state.SetIterationTime(total / 1000.0);
+  }
+  for (int way = 0; way < 2; ++way) {
+    Figures fig{Median(q[way]), Median(r[way]), Median(f[way]), Median(t[way]), draws[way], g_rig->gr->quadCount};
+    g_figures[std::string(frame->name) + (way == 0 ? "/batched" : "/per_quad")] = fig;
+  }
+  state.counters["batched_ms"] = Median(t[0]);
+  state.counters["per_quad_ms"] = Median(t[1]);
+  state.counters["ratio"] = Median(t[1]) / Median(t[0]);
+}
+
+// Both ways must give the same pixels.
+bool SamePixels(const FrameDef& frame) {
+  CDx_Gr& g = *g_rig->gr;
+  std::vector<uint32_t> a, b;
+  int32_t w = 0, h = 0;
+  g.ClearSpriteQueue();
+  frame.build(g);
+  g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::Batched);
+  g.RenderFrame();
+  g_rig->gpu.ReadBack(a, w, h);
+  g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::PerQuad);
+  g.RenderFrame();
+  g_rig->gpu.ReadBack(b, w, h);
+  g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::Batched);
+  return !a.empty() && a == b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Rig rig;
+  g_rig = &rig;
+  for (const FrameDef& f : kFrames)
+    benchmark::RegisterBenchmark((std::string("BM_Frame/") + f.name).c_str(), RunFrame, &f)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2.0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!rig.ok) return 1;
+
+  bool allSame = true;
+  std::printf("\n%-8s %-9s %8s %8s %8s %8s %7s %6s\n", "frame", "way", "queue", "render", "finish", "total",
+              "draws", "quads");
+  for (const FrameDef& f : kFrames) {
+    for (const char* way : {"batched", "per_quad"}) {
+      auto it = g_figures.find(std::string(f.name) + "/" + way);
+      if (it == g_figures.end()) continue;
+      const Figures& x = it->second;
+      std::printf("%-8s %-9s %8.3f %8.3f %8.3f %8.3f %7d %6d\n", f.name, way, x.queue, x.render, x.finish, x.total,
+                  x.draws, x.quads);
+    }
+    auto b = g_figures.find(std::string(f.name) + "/batched");
+    auto p = g_figures.find(std::string(f.name) + "/per_quad");
+    const bool same = SamePixels(f);
+    allSame = allSame && same;
+    if (b != g_figures.end() && p != g_figures.end())
+      std::printf("%-8s per_quad / batched = %.2fx   read-backs %s\n", f.name, p->second.total / b->second.total,
+                  same ? "identical" : "DIFFER");
+  }
+  std::printf("(milliseconds, medians; goal: realistic frames at most 4 ms, never slower than per quad)\n");
+  return allSame ? 0 : 1;
+}
