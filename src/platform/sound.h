@@ -10,6 +10,7 @@ class CXa2 {
   // 0 ok, 1 the engine cannot be created (silent game), -1 the mastering voice failed.
   int Init() { return 1; }
   void RearmSe() {}
+  void PlaySe(int) {}
   void Shutdown() {}
 
   System* system = nullptr;
