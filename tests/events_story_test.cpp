@@ -45,7 +45,11 @@ struct EventFixture : ::testing::Test {
     m.playerBlocked = 1;
     m.playerControl = 1;
   }
-  void TearDown() override { SetTextureSetBackend(previousTextures); }
+  void TearDown() override {
+    SetTextureSetBackend(previousTextures);
+    delete[] m.mapPlanes;  // the shell frees the planes at shutdown
+    m.mapPlanes = nullptr;
+  }
 
   // The player stands at `object` of `map`, whose active page lets its event start.
   void Face(int32_t map, int32_t object) {
