@@ -263,6 +263,26 @@ TEST_F(StartupFixture, ReadsSettingsAndSavesAndComposesTheDataPath) {
   EXPECT_EQ(dir.Read("dir.txt"), Utf16File(u"data\\"));
 }
 
+// Files whose atomic write always fails.
+class FailingFiles final : public os::Files {
+ public:
+  bool WriteAtomic(std::u16string_view, std::span<const uint8_t>) override { return false; }
+};
+
+TEST_F(StartupFixture, ASettingsFileThatCannotBeWrittenLeavesDirTxtAlone) {
+  dir.Write("dir.txt", Utf16File(u"data\\\r\n"));
+  ASSERT_TRUE(shell.Startup());
+  FailingFiles failing;
+  host.host.files = &failing;
+  EXPECT_EQ(shell.Finish(Shell::Step::Quit), 0);
+  host.host.files = &host.files;
+  ASSERT_EQ(host.messageBox.shown.size(), 1u);
+  EXPECT_EQ(host.messageBox.shown[0].text, u"ini書き込みに失敗しました。");
+  EXPECT_EQ(host.messageBox.shown[0].caption, u"Error");
+  EXPECT_EQ(dir.Read("dir.txt"), Utf16File(u"data\\\r\n"));  // not written
+  EXPECT_EQ(g_game, nullptr);
+}
+
 TEST_F(StartupFixture, AMissingDataFileEndsWithTheInitFailure) {
   std::filesystem::remove(dir.path() / "data/sys/name0003.txt");
   EXPECT_FALSE(shell.Startup());

@@ -149,7 +149,7 @@ TEST_F(SaveFixture, SaveThenContinueRestoresTheGame) {
     for (int k = 0; k < 5; ++k) r.equipment[k] = (c * 5 + k) % 304;
     r.backRow = c % 2;
     r.nextLearnIndex = c % 10;
-    r.learnSlotOffset = 0;
+    r.learnSlotOffset = c % 7;
     for (int k = 0; k < 120; ++k) m.learnedMagic[c][k] = {1000 + k, (c + k) % 121};
     m.learnedMagicCounts[c] = c;
   }
@@ -206,6 +206,7 @@ TEST_F(SaveFixture, SaveThenContinueRestoresTheGame) {
     for (int k = 0; k < 5; ++k) EXPECT_EQ(a.equipment[k], b.equipment[k]);
     EXPECT_EQ(a.backRow, b.backRow);
     EXPECT_EQ(a.nextLearnIndex, b.nextLearnIndex);
+    EXPECT_EQ(a.learnSlotOffset, b.learnSlotOffset);
     EXPECT_EQ(f.learnedMagicCounts[c], m.learnedMagicCounts[c]);
     for (int k = 0; k < 120; ++k) {
       EXPECT_EQ(f.learnedMagic[c][k].magicId, m.learnedMagic[c][k].magicId);
