@@ -267,6 +267,32 @@ TEST_F(EventFixture, PartyJoinQuestionAnsweredYes) {
   EXPECT_EQ(m.mapObjects[1].pages[0].eventEnabled, 0) << "the joiners leave the map";
 }
 
+TEST_F(EventFixture, AShopkeeperGreetsOpensTheShopAndSaysFarewell) {
+  Face(907, 32);
+  FieldFrame(kButtonZ);
+  FieldFrame(0);
+  EXPECT_EQ(Message(), 5);
+  for (int i = 0; i < 60 && m.menuState.shopState != kWindowActive; ++i) FieldFrame(i % 2 == 0 ? kButtonZ : 0);
+  ASSERT_EQ(m.menuState.shopState, kWindowActive);
+  EXPECT_EQ(m.shopRequest, 1);
+  ASSERT_EQ(m.shopItemCount, 10);
+  EXPECT_EQ(m.shopItems[9], 19);
+  EXPECT_EQ(m.shopItems[10], 0);
+  EXPECT_EQ(Talk(), kWindowBlocked);
+
+  FieldFrames(10, kButtonX);  // closed from the tabs
+  FieldFrame(0);
+  EXPECT_EQ(m.shopRequest, 0);
+  EXPECT_EQ(Message(), 4);
+  UntilActive();
+  // The press that ends the farewell, held on, does not greet again.
+  FieldFrames(20, kButtonZ);
+  EXPECT_EQ(Talk(), kWindowFinished);
+  FieldFrame(0);
+  EXPECT_EQ(Talk(), kWindowClosed);
+  EXPECT_EQ(m.menuState.shopState, kWindowClosed);
+}
+
 bool HasWorld() { return fs::exists(kData / "scn" / "scn910_0.txt"); }
 
 TEST_F(EventFixture, AnExitChangesTheMapOnceTheScreenIsCovered) {
