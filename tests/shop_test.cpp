@@ -69,6 +69,7 @@ struct ShopFixture : ::testing::Test {
 TEST_F(ShopFixture, BuyingOneOrTenForThePriceOfNine) {
   Open();
   ToConfirm(0, 0, 1);  // item 6, one
+  EXPECT_EQ(m.textProgress.descriptionIndex, 7) << "the highlighted goods' description: its id + 1";
   Confirm();
   EXPECT_EQ(Held(6), 1);
   EXPECT_EQ(m.gold, 1000 - 25);
