@@ -213,5 +213,6 @@ void DrawAsciiText(std::string_view text, int32_t x, int32_t y, uint32_t colour)
 }
 
 void ReleaseTypewriterGlyphs() {
-  for (int32_t slot = kFirstTypewriterGlyph; slot <= kLastTypewriterGlyph; ++slot) g_game->graphics->ReleaseTexture(slot);
+  for (int32_t slot = kFirstTypewriterGlyph; slot <= kLastTypewriterGlyph; ++slot)
+    g_game->graphics->ReleaseTexture(slot);
 }

@@ -14,7 +14,9 @@ namespace talk_test {
 inline void SetEntry(char16_t* slot, const std::u16string& text) {
   for (int i = 0; i < kTextEntryUnits; ++i) slot[i] = i < static_cast<int>(text.size()) ? text[i] : 0;
 }
-inline void SetTalk(MapSceneEntity& m, int n, const std::u16string& page) { SetEntry(m.talkTexts[n], u"NAME\r\n" + page); }
+inline void SetTalk(MapSceneEntity& m, int n, const std::u16string& page) {
+  SetEntry(m.talkTexts[n], u"NAME\r\n" + page);
+}
 
 inline void SetSystemString(MapSceneEntity& m, int k, const std::u16string& text) {
   for (int i = 0; i < kSystemStringWidth; ++i)
