@@ -5,6 +5,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "game/characters.h"
+#include "game/data_loading.h"
+#include "game/state_records.h"
 #include "os/utf.h"
 #include "platform/le_bytes.h"
 #include "platform/load_file.h"
@@ -65,24 +68,52 @@ std::u16string Slot(const char16_t* table, int width, int slot, const int32_t* l
 
 // ---- the game's own loaders ---------------------------------------------------------------
 
+bool ReadLoopPoints(const fs::path& p, uint32_t& start, uint32_t& length);
+struct Decoded;
+bool Decode(const fs::path& p, Decoded& out);
+
+fs::path FromGamePath(std::u16string_view path) {
+  std::string s = os::ToUtf8(path);
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+// The sound and texture steps of start-up loading, checking the files they are given (the
+// game's own sound and texture loaders are tested with their parts).
+struct CheckingLoaders final : StartupLoaders {
+  std::vector<std::string> problems;
+  int effects = 0, tracks = 0, loops = 0;
+  bool LoadSeOgg(std::u16string_view path, int n) override;
+  bool OpenBgmSlot(std::u16string_view path, int n) override;
+  bool LoadLoopFile(std::u16string_view path, int n) override {
+    uint32_t start = 0, length = 0;
+    ++loops;
+    if (!ReadLoopPoints(FromGamePath(path), start, length)) problems.push_back("loop points of track " + std::to_string(n));
+    return true;
+  }
+  bool CreateBgmVoice() override { return true; }
+  bool StartBgmThread() override { return true; }
+  bool LoadTextures(int32_t) override { return true; }
+};
+
 struct GeneratedFolder : ::testing::Test {
   fake::GameFixture fixture;
   std::u16string Path(std::string_view relative) const { return os::FromUtf8((kData / "").string()) + os::FromUtf8(relative); }
-  void SetUp() override { fixture.game->system->runtime.dataPath = os::FromUtf8((kData / "").string()); }
+  void SetUp() override {
+    fixture.game->system->runtime.dataPath = os::FromUtf8((kData / "").string());
+    fixture.game->system->runtime.soundMode = kSoundOgg;
+    fixture.game->system->runtime.soundFailed = 0;
+  }
 };
 
-TEST_F(GeneratedFolder, EveryStartUpListLoadsThroughTheGameLoadersWithoutAMessage) {
-  CLoadFile loader;
-  using Load = bool (CLoadFile::*)(std::u16string_view);
-  const std::pair<const char*, Load> files[] = {
-      {"sys\\item0001.txt", &CLoadFile::LoadItemDescriptions}, {"sys\\magi0001.txt", &CLoadFile::LoadMagicDescriptions},
-      {"ogg\\ogg_0000.txt", &CLoadFile::LoadSoundList},        {"scn\\talk0000.txt", &CLoadFile::LoadTalkMessages},
-      {"grp\\grp_0003.txt", &CLoadFile::LoadGraphicsList},     {"scn\\scn000_1.txt", &CLoadFile::LoadMapTextureList},
-      {"scn\\scn000_2.txt", &CLoadFile::LoadCommonTextureList}, {"sys\\item0000.txt", &CLoadFile::LoadItemNames},
-      {"sys\\magi0000.txt", &CLoadFile::LoadMagicNames},        {"sys\\mons0000.txt", &CLoadFile::LoadMonsterNames},
-      {"sys\\sys_0000.txt", &CLoadFile::LoadSystemStringTable}, {"sys\\name0003.txt", &CLoadFile::LoadCharacterNames}};
-  for (auto [name, load] : files) EXPECT_TRUE((loader.*load)(Path(name))) << name;
+TEST_F(GeneratedFolder, StartUpLoadingReadsTheWholeFolderWithoutAMessage) {
+  CheckingLoaders loaders;
+  ASSERT_TRUE(LoadGameData(*fixture.game->system, fixture.scene(), loaders));
   EXPECT_TRUE(fixture.host.messageBox.shown.empty());
+  EXPECT_EQ(loaders.effects, 32);
+  EXPECT_EQ(loaders.tracks, 64);
+  EXPECT_EQ(loaders.loops, 64);
+  for (const std::string& p : loaders.problems) ADD_FAILURE() << p;
 
   MapSceneEntity& m = fixture.scene();
   EXPECT_EQ(Slot(m.systemStrings, 18, 14 + 1, m.systemStringLengths), u"はい");
@@ -94,9 +125,17 @@ TEST_F(GeneratedFolder, EveryStartUpListLoadsThroughTheGameLoadersWithoutAMessag
   EXPECT_EQ(Slot(m.monsterNames, 12, 1, m.monsterNameLengths), u"スライム");
   EXPECT_EQ(Slot(m.monsterNames, 12, 82, m.monsterNameLengths), u"月の魔王");
   EXPECT_EQ(Slot(m.characterNames, 10, 40, m.characterNameLengths), u"レオン");
+  for (int s = 0; s < 119; ++s) EXPECT_GE(m.systemStringLengths[s + 1], 0) << s;
   // Descriptions: entry id + 1 describes id.
   EXPECT_EQ(std::u16string(m.itemDescriptions[2], 4), u"ＨＰを４");
-  for (int s = 0; s < 119; ++s) EXPECT_GE(m.systemStringLengths[s + 1], 0) << s;
+  // The tables as the game unpacks them.
+  EXPECT_EQ(m.items[1].effectType, 2);
+  EXPECT_EQ(m.items[1].effectPower, 40);
+  EXPECT_EQ(m.items[21].effectType, 14);
+  EXPECT_EQ(m.items[21].equipRestriction[41], 1);
+  EXPECT_EQ(m.items[21].equipRestriction[40], 0);
+  EXPECT_EQ(m.magic[43].effectType, 13);
+  EXPECT_EQ(m.magic[43].element, 2);
 
   // Every file a list names is there.
   auto exists = [&](const char16_t* line) {
@@ -106,6 +145,7 @@ TEST_F(GeneratedFolder, EveryStartUpListLoadsThroughTheGameLoadersWithoutAMessag
   for (int k = 0; k < 96; ++k) EXPECT_TRUE(exists(m.soundFileList[k])) << k;
   for (int k = 0; k < 160; ++k) EXPECT_TRUE(exists(m.graphicsFileList[k]) && m.graphicsFileList[k][0]) << k;
   for (int k = 0; k < 360; ++k) EXPECT_TRUE(exists(m.commonTextureList[k]) && m.commonTextureList[k][0]) << k;
+  for (int k = 0; k < 24; ++k) EXPECT_TRUE(exists(m.mapTextureList[k]) && m.mapTextureList[k][0]) << k;
   EXPECT_TRUE(g_host->files->Read(Path("VLGothic\\VL-Gothic-Regular.ttf"), 4).has_value());
 }
 
@@ -172,6 +212,20 @@ TEST(GeneratedFormats, ListsHaveTheirWidthsAndCounts) {
       ++items;
     }
     EXPECT_EQ(items, l.count);
+  }
+}
+
+TEST(GeneratedFormats, EveryCharacterOfTheTextsHasAGlyph) {
+  // The ranges of the game's glyph list.
+  auto drawable = [](char16_t c) {
+    return (c >= 0x20 && c <= 0x7F) || (c >= 0x2160 && c <= 0x217F) || (c >= 0x25A0 && c <= 0x25FF) ||
+           (c >= 0x3000 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || c == u'\r' || c == u'\n' || c == 0;
+  };
+  for (const char* f : {"sys\\item0000.txt", "sys\\magi0000.txt", "sys\\mons0000.txt", "sys\\sys_0000.txt",
+                        "sys\\name0003.txt", "sys\\item0001.txt", "sys\\magi0001.txt"}) {
+    std::u16string u = Units(ReadBytes(DataFile(f)));
+    for (size_t i = 0; i < u.size(); ++i) EXPECT_TRUE(drawable(u[i])) << f << ": U+" << std::hex << int(u[i]) << " at " << std::dec << i;
   }
 }
 
@@ -246,34 +300,67 @@ TEST(GeneratedFormats, RecordFilesHaveTheirSizesAndADatabaseThatPlays) {
 
 // ---- pictures -----------------------------------------------------------------------------
 
+// A palette PNG as the game sees it: palette indexes, index 0 transparent.
 struct Png {
   uint32_t width = 0, height = 0;
   int depth = 0, colourType = -1;
-  std::vector<uint8_t> rgba;
-  bool Opaque(uint32_t x, uint32_t y) const { return x < width && y < height && rgba[(size_t(y) * width + x) * 4 + 3]; }
+  std::vector<uint8_t> index;
+  std::vector<png_color> palette;
+  bool Opaque(uint32_t x, uint32_t y) const { return x < width && y < height && index[size_t(y) * width + x] != 0; }
   bool AnyOpaque(uint32_t x, uint32_t y, uint32_t w, uint32_t h) const {
     for (uint32_t j = y; j < y + h; ++j)
       for (uint32_t i = x; i < x + w; ++i)
         if (Opaque(i, j)) return true;
     return false;
   }
+  png_color Colour(uint32_t x, uint32_t y) const { return palette.at(index[size_t(y) * width + x]); }
 };
 
-Png ReadPng(const fs::path& p) {
-  Png out;
-  std::vector<uint8_t> bytes = ReadBytes(p);
-  if (bytes.size() > 33 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
-    out.depth = bytes[24];
-    out.colourType = bytes[25];
+struct PngSource {
+  const std::vector<uint8_t>* bytes;
+  size_t pos;
+};
+void PngReadBytes(png_structp png, png_bytep out, png_size_t n) {
+  auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (src->pos + n > src->bytes->size()) png_error(png, "short file");
+  std::memcpy(out, src->bytes->data() + src->pos, n);
+  src->pos += n;
+}
+
+// Plain values only in this frame: libpng's error jump lands here.
+bool DecodePalettePng(PngSource* src, Png* out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return false;
   }
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return out;
-  img.format = PNG_FORMAT_RGBA;
-  out.width = img.width;
-  out.height = img.height;
-  out.rgba.assign(PNG_IMAGE_SIZE(img), 0);
-  if (!png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr)) out.rgba.clear();
+  png_set_read_fn(png, src, PngReadBytes);
+  png_read_info(png, info);
+  out->width = png_get_image_width(png, info);
+  out->height = png_get_image_height(png, info);
+  out->depth = png_get_bit_depth(png, info);
+  out->colourType = png_get_color_type(png, info);
+  if (out->colourType != PNG_COLOR_TYPE_PALETTE || out->depth > 8) png_error(png, "not a palette image");
+  png_colorp pal = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &pal, &count);
+  out->palette.assign(pal, pal + count);
+  png_set_packing(png);
+  png_read_update_info(png, info);
+  out->index.assign(size_t(out->width) * out->height, 0);
+  for (uint32_t y = 0; y < out->height; ++y) png_read_row(png, out->index.data() + size_t(y) * out->width, nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+Png ReadPng(const fs::path& p) {
+  std::vector<uint8_t> bytes = ReadBytes(p);
+  PngSource src{&bytes, 0};
+  Png out;
+  if (!DecodePalettePng(&src, &out)) out.index.clear();
   return out;
 }
 
@@ -292,7 +379,7 @@ TEST(GeneratedFormats, EveryTextureIsAPalettePngOfTheTextureSize) {
     EXPECT_EQ(p.width, 512u);
     EXPECT_GE(p.height, 1u);
     EXPECT_LE(p.height, 512u);
-    EXPECT_FALSE(p.rgba.empty());
+    EXPECT_FALSE(p.index.empty());
   }
 }
 
@@ -303,7 +390,8 @@ TEST(GeneratedFormats, SheetsHoldPicturesWhereTheGameDrawsFrom) {
   for (uint32_t y = 0; y < 16; ++y)
     for (uint32_t x = 32; x < 48; ++x) {
       ASSERT_TRUE(ui.Opaque(x, y));
-      ASSERT_EQ(ui.rgba[(y * ui.width + x) * 4], 255) << "the fade cell is white";
+      png_color white = ui.Colour(x, y);
+      ASSERT_TRUE(white.red == 255 && white.green == 255 && white.blue == 255) << "the fade cell is white";
     }
   struct Cell {
     uint32_t x, y, w, h;
@@ -321,13 +409,17 @@ TEST(GeneratedFormats, SheetsHoldPicturesWhereTheGameDrawsFrom) {
     EXPECT_TRUE(skin.AnyOpaque(16 * k, 0, 16, 16)) << k;
     EXPECT_TRUE(skin.Opaque(16 * k + 8, 16)) << "top edge of " << k;
   }
+  // The title background repeats every 240 rows while it scrolls.
+  Png sky = ReadPng(DataFile(names[0]));
+  ASSERT_EQ(sky.height, 256u);
+  EXPECT_TRUE(std::equal(sky.index.begin() + 240 * 512, sky.index.end(), sky.index.begin()));
   // Title parts and the loading picture.
   Png title = ReadPng(DataFile(names[2]));
   for (const Cell& c : {Cell{0, 0, 160, 48}, Cell{160, 0, 96, 32}, Cell{160, 32, 96, 32}, Cell{256, 0, 256, 44},
                         Cell{0, 256, 512, 256}})
     EXPECT_TRUE(title.AnyOpaque(c.x, c.y, c.w, c.h)) << c.x << "," << c.y;
 
-  // The party: every map figure cell (two halves of 40) and every battle pose cell.
+  // The party: every map figure cell (the left half's 40) and every battle pose cell.
   const Cell poses[] = {{0, 0, 64, 80},     {128, 0, 80, 80},   {448, 0, 64, 80},   {384, 0, 64, 80},
                         {320, 0, 64, 80},   {256, 0, 64, 80},   {0, 80, 64, 80},    {64, 80, 64, 80},
                         {128, 80, 64, 80},  {192, 80, 64, 80},  {256, 80, 64, 80},  {448, 160, 64, 80},
@@ -336,11 +428,22 @@ TEST(GeneratedFormats, SheetsHoldPicturesWhereTheGameDrawsFrom) {
                         {384, 336, 64, 80}, {448, 336, 64, 80}, {448, 416, 64, 80}, {384, 416, 64, 80}};
   for (int c = 40; c <= 44; ++c) {
     Png fig = ReadPng(DataFile(names[24 + c]));
-    for (uint32_t cell = 0; cell < 80; ++cell)
-      EXPECT_TRUE(fig.AnyOpaque(256 * (cell / 40) + 32 * (cell % 8), 80 * ((cell % 40) / 8), 32, 80)) << c << " " << cell;
+    for (uint32_t cell = 0; cell < 40; ++cell)
+      EXPECT_TRUE(fig.AnyOpaque(32 * (cell % 8), 80 * (cell / 8), 32, 80)) << c << " " << cell;
     Png btl = ReadPng(DataFile(names[72 + c]));
     for (const Cell& p : poses) EXPECT_TRUE(btl.AnyOpaque(p.x, p.y, p.w, p.h)) << c << " pose " << p.x << "," << p.y;
   }
+  // Figures by graphic id (sheet 184 + g / 2, half g mod 2): the ones the world and the story's
+  // events use are drawn, graphic 1 (how the events hide an object) is empty.
+  auto figureDrawn = [&](int g) {
+    std::string sheet = g / 2 == 0 ? names[24 + 40] : common[size_t(g / 2)];
+    if (sheet == "null0000.png") return false;
+    Png fig = ReadPng(DataFile(sheet));
+    return fig.AnyOpaque(256 * uint32_t(g % 2), 0, 256, 400);
+  };
+  for (int g : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 64, 67, 74, 86, 128}) EXPECT_TRUE(figureDrawn(g)) << g;
+  for (int g : {1, 190}) EXPECT_FALSE(figureDrawn(g)) << g;
+  for (int c = 40; c <= 44; ++c) EXPECT_FALSE(ReadPng(DataFile(names[24 + c])).AnyOpaque(256, 0, 256, 400)) << c;
   // Portraits of all 48 characters.
   Png faces = ReadPng(DataFile(names[131]));
   for (uint32_t c = 0; c < 48; ++c) EXPECT_TRUE(faces.AnyOpaque((c % 8) * 32, (c / 8) * 80, 32, 80)) << c;
@@ -445,6 +548,19 @@ bool ReadLoopPoints(const fs::path& p, uint32_t& start, uint32_t& length) {
   i += 2;
   while (i < lines.size() && lines[i].rfind(";", 0) == 0) ++i;
   return i < lines.size() && std::sscanf(lines[i].c_str(), "LoopLength=%u", &length) == 1;
+}
+
+bool CheckingLoaders::LoadSeOgg(std::u16string_view path, int n) {
+  Decoded d;
+  ++effects;
+  if (!Decode(FromGamePath(path), d) || d.rate != 44100 || d.channels != 2) problems.push_back("effect " + std::to_string(n));
+  return true;
+}
+bool CheckingLoaders::OpenBgmSlot(std::u16string_view path, int n) {
+  Decoded d;
+  ++tracks;
+  if (!Decode(FromGamePath(path), d) || d.rate != 44100 || d.channels != 2) problems.push_back("track " + std::to_string(n));
+  return true;
 }
 
 TEST(GeneratedFormats, MusicAndEffectsAreStereo44kOggWithSeamlessLoops) {

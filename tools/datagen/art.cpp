@@ -288,12 +288,33 @@ void Mountains(Canvas& c, int x0, int y0, int w, int h, int base, int amp, uint3
   }
 }
 
+// The title scrolls this picture downwards, repeating every 240 rows: rows 240..255 repeat
+// rows 0..15 so that the two copies join.
 Canvas TitleBackground() {
   Canvas c(512, 256);
-  NightSky(c, 0, 0, 512, 256, 1, Hex(0x0a0a28), Hex(0x3a2a6a));
-  Moon(c, 380, 64, 30);
-  Mountains(c, 0, 0, 512, 256, 200, 22, 3, Hex(0x1a1838), Hex(0x4a4a80));
-  Mountains(c, 0, 0, 512, 256, 228, 12, 5, Hex(0x100c20), Hex(0x2a2850));
+  constexpr int kPeriod = 240;
+  for (int j = 0; j < kPeriod; ++j)
+    for (int i = 0; i < 512; ++i) {
+      double band = 0.5 + 0.5 * std::sin(j * 2 * M_PI / kPeriod);
+      double cloud = 0.5 + 0.25 * std::sin(i / 37.0 + 2 * std::sin(j * 4 * M_PI / kPeriod)) +
+                     0.25 * std::sin(i / 13.0 + j * 6 * M_PI / kPeriod);
+      double t = 0.55 * band + 0.35 * cloud + (Noise(i / 4, (j % kPeriod) / 4, 1) - 0.5) * 0.06;
+      c.Set(i, j, Mix(Hex(0x0a0a28), Hex(0x4a3a7a), t));
+    }
+  for (int s = 0; s < 260; ++s) {
+    int i = int(Hash(s, 1, 1) % 512u), j = int(Hash(s, 2, 1) % uint32_t(kPeriod));
+    Rgb star = (Hash(s, 3, 1) % 4) ? Hex(0xc8c8e0) : Hex(0xf8f8f8);
+    c.Set(i, j, star);
+    if (Hash(s, 4, 1) % 9 == 0) {
+      c.Set(i - 1, j, Hex(0x8a8ab0));
+      c.Set(i + 1, j, Hex(0x8a8ab0));
+      c.Set(i, j - 1, Hex(0x8a8ab0));
+      c.Set(i, j + 1, Hex(0x8a8ab0));
+    }
+  }
+  Moon(c, 380, 110, 30);
+  for (int j = kPeriod; j < 256; ++j)
+    for (int i = 0; i < 512; ++i) c.Set(i, j, c.At(i, j - kPeriod));
   return c;
 }
 
@@ -471,8 +492,7 @@ Canvas HitSheet() {
       }
     }
   }
-  // No weapon: the cell at (0, 256) shows a plain blow.
-  for (int f = 0; f < 3; ++f) Star(c, 16 + 32 * f, 256 + 40, 4 + 3 * f, kWhite, Hex(0xf8d060));
+  // An attack without a weapon shows the block of sub-kind 12 at (0, 256).
   return c;
 }
 
@@ -699,18 +719,20 @@ Canvas TileSheet(const ArtLibrary& lib) {
     for (int j = 2; j < 14; ++j)
       for (int i = 0; i < 16; ++i) c.Set(x + i, y + j, i % 4 == 3 ? Hex(0x6a4220) : Hex(0xb07a40));
   }
-  // Rows 8..: the animated tiles, four frames side by side: water (8, 1..4), deep water
-  // (8, 5..8), a glowing floor (9, 1..4).
-  for (int f = 0; f < 4; ++f) {
-    water(16 * (1 + f), 128, f);
-    for (int j = 0; j < 16; ++j)
-      for (int i = 0; i < 16; ++i) {
-        double w = std::sin((i * 0.7 + j + f * 3) * 0.7);
-        c.Set(16 * (5 + f) + i, 128 + j, w > 0.8 ? Hex(0x4a70c0) : Hex(0x1e3a80));
-        double g = std::sin((i + j) * 0.4 + f * 1.57);
-        c.Set(16 * (1 + f) + i, 144 + j, Mix(Hex(0xd8d8f0), Hex(0xf8f0c0), 0.5 + 0.5 * g));
-      }
-  }
+  // The animated tiles, four frames side by side: water (columns 1..4), deep water (5..8) and a
+  // glowing floor (the next row, 1..4); rows 5 and 6 for the slow counter (ids below 2048),
+  // rows 8 and 9 for the fast one.
+  for (int y0 : {80, 128})
+    for (int f = 0; f < 4; ++f) {
+      water(16 * (1 + f), y0, f);
+      for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i) {
+          double w = std::sin((i * 0.7 + j + f * 3) * 0.7);
+          c.Set(16 * (5 + f) + i, y0 + j, w > 0.8 ? Hex(0x4a70c0) : Hex(0x1e3a80));
+          double g = std::sin((i + j) * 0.4 + f * 1.57);
+          c.Set(16 * (1 + f) + i, y0 + 16 + j, Mix(Hex(0xd8d8f0), Hex(0xf8f0c0), 0.5 + 0.5 * g));
+        }
+    }
   return c;
 }
 
@@ -757,9 +779,9 @@ void WriteArt(const std::filesystem::path& src, const std::filesystem::path& dat
 
   // The party: map figures (24 + id) and battle sheets (72 + id).
   for (int p = 0; p < 5; ++p) {
+    // The right half stays empty: graphic 1 (the right half of slot 184) hides an object.
     Canvas fig(512, 400);
     PutFigureHalf(fig, lib, kPartyPalettes[p], 0);
-    PutFigureHalf(fig, lib, kPartyPalettes[p], 1);
     std::string figName = Num("grp\\fig_%04d.png", kParty[p]);
     out.Write(figName, fig);
     graphics[24 + kParty[p]] = figName;
@@ -804,13 +826,32 @@ void WriteArt(const std::filesystem::path& src, const std::filesystem::path& dat
     out.Write(name, fig);
     common[1 + s] = name;
   }
-  {
-    Canvas objects(512, 400);
-    PutObjectHalf(objects, lib, "chest_closed", "chest_open", 0);
-    PutObjectHalf(objects, lib, "door_closed", "door_open", 1);
-    out.Write("grp\\objects.png", objects);
-    common[1 + std::size(people)] = "grp\\objects.png";
-  }
+  // Sheet 7: chest (graphic 14) and the elder (15, set by the ending's event); sheet 8: doors
+  // (16, 17). The story's events also set graphics 64, 67 (shop displays), 74, 86 (townspeople)
+  // and 128 (the merchants).
+  auto objectSheet = [&](const std::string& name, auto left, auto right) {
+    Canvas sheet(512, 400);
+    left(sheet);
+    right(sheet);
+    out.Write(name, sheet);
+    return name;
+  };
+  common[7] = objectSheet(
+      "grp\\objects.png", [&](Canvas& c) { PutObjectHalf(c, lib, "chest_closed", "chest_open", 0); },
+      [&](Canvas& c) { PutFigureHalf(c, lib, "elder", 1); });
+  common[8] = objectSheet(
+      "grp\\doors.png", [&](Canvas& c) { PutObjectHalf(c, lib, "door_closed", "door_open", 0); },
+      [&](Canvas& c) { PutObjectHalf(c, lib, "door_closed", "door_open", 1); });
+  const std::string shop = objectSheet(
+      "grp\\shop.png", [&](Canvas& c) { PutObjectHalf(c, lib, "rack_weapons", "rack_weapons", 0); },
+      [&](Canvas& c) { PutObjectHalf(c, lib, "rack_armour", "rack_armour", 1); });
+  common[32] = shop;  // graphic 64: weapons on display
+  common[33] = shop;  // graphic 67: armour on display
+  common[37] = common[5];  // graphic 74: villager D
+  common[43] = common[4];  // graphic 86: villager B
+  common[64] = objectSheet(
+      "grp\\people07.png", [&](Canvas& c) { PutFigureHalf(c, lib, "merchant", 0); },
+      [&](Canvas& c) { PutFigureHalf(c, lib, "elder", 1); });  // graphic 128: the merchants
   const BgStyle styles[8] = {{0x6ab0f0, 0xc8e8f8, 0x7a9ac0, 0x5a8a50, 0x6aa048, 0x3e6a2c, 0},  // town outskirts
                              {0x4a90e0, 0xb8e0f8, 0x6a8ab8, 0x4a7a40, 0x5a9a3a, 0x2e5a24, 0},  // grassland
                              {0x1a1410, 0x3a2e24, 0x4a3a2e, 0x2e241c, 0x5a4a3a, 0x2a2018, 2},  // cave

@@ -166,7 +166,7 @@ struct MapDef {
 // half for even g). Exits draw nothing: their figure slot is one no list fills.
 constexpr int kExitGraphic = 190;
 constexpr int kChestGraphic = 14;
-constexpr int kDoorGraphic = 15;
+constexpr int kDoorGraphic = 16;
 
 int FacingCode(const std::string& f) {
   static const std::map<std::string, int> codes = {{"up", 0},        {"down", 10},      {"left", 20},
