@@ -245,6 +245,24 @@ TEST_F(EventFixture, PageEditsFollowTheStoryFlags) {
   EXPECT_EQ(m.fadeCover, 1);
 }
 
+TEST_F(EventFixture, TheSecondPairOfShopsAnswersOnlyAfterThePartyJoined) {
+  for (int32_t object : {35, 36}) {
+    SCOPED_TRACE(object);
+    m.storyFlags[22] = 0;
+    Face(904, object);
+    FieldFrame(kButtonZ);
+    EXPECT_EQ(Talk(), kWindowClosed);
+    FieldFrame(0);
+    m.storyFlags[22] = 1;
+    FieldFrame(kButtonZ);
+    EXPECT_EQ(Talk(), kWindowOpening) << "the page edit enables it and its event starts";
+    FieldFrame(0);
+    EXPECT_EQ(Message(), object == 35 ? 2 : 3);
+    ResetStoryEventLatches();
+    m.menuState = MenuState{};
+  }
+}
+
 TEST_F(EventFixture, PartyJoinQuestionAnsweredYes) {
   for (int k = 0; k < 5; ++k) {
     m.partyMembers[k] = k;
