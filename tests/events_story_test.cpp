@@ -175,6 +175,28 @@ TEST_F(EventFixture, BossBattleAskedAcceptedWonOrLost) {
   FieldFrames(3, 0);
   EXPECT_EQ(Talk(), kWindowClosed);
 
+  // Escaped (the battle's way back says so): no reward, no flag, asked again next time.
+  ResetStoryEventLatches();
+  m.menuState = MenuState{};
+  Face(913, 1);
+  FieldFrame(kButtonZ);
+  FieldFrame(0);
+  Answer(1);
+  ASSERT_EQ(m.bossBattleKind, 3);
+  m.menuState = MenuState{};
+  m.bossBattleKind = 0;
+  m.choiceRequest = 0;
+  m.battleReturnFlag = kBattleReturnEscaped;
+  m.inventoryCount = 0;
+  FieldFrames(3, 0);
+  EXPECT_EQ(m.storyFlags[19], 0);
+  EXPECT_EQ(m.inventoryCount, 0);
+  EXPECT_EQ(m.playerControl, 1);
+  EXPECT_EQ(Talk(), kWindowClosed);
+  FieldFrame(kButtonZ);
+  FieldFrame(0);
+  EXPECT_EQ(Message(), 76) << "the question again";
+
   for (bool lost : {false, true}) {
     SCOPED_TRACE(lost ? "lost" : "won");
     ResetStoryEventLatches();

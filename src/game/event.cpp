@@ -286,6 +286,12 @@ void CEvent001::StepEvents() {
             EndEvent();
           }
         }
+      } else if (g_event.battle && m.battleReturnFlag == kBattleReturnEscaped) {
+        // The party ran: no reward, no flag, and the boss may be challenged again.
+        m.battleReturnFlag = 0;
+        m.choiceResult = 0;
+        m.playerControl = 1;
+        EndEvent();
       } else if (g_event.battle && m.battleReturnFlag == 1) {
         if (!g_event.result) {
           g_event.result = 1;
