@@ -1,9 +1,11 @@
 // The sprite renderer on the machine's OpenGL: three frames like the game's own (field, battle,
-// text windows) and the limit case, each drawn by the renderer (batched draws) and the same frame
-// one draw call per quad. Each frame is timed in three parts: queue (clear and queue the sprites),
-// render (RenderFrame: upload, draw, present) and finish (until the GPU is done). Figures are
-// medians of many repetitions; the summary prints the ratios and checks that both ways read back
-// the same pixels.
+// text windows), the limit case of 14,969 small quads and an empty frame (clear and present
+// alone), each drawn by the renderer (batched draws) and the same frame one draw call per quad
+// with the blend state set as the quads need it. Each frame is timed in three parts: queue (clear
+// and queue the sprites), render (RenderFrame: upload, draw, present) and finish (until the GPU is
+// done). The two ways alternate repetition by repetition, so that the machine's load touches both
+// alike. The summary prints medians, the ratios, and whether both ways read back the same pixels
+// (the program fails when they do not). Run under tests/with_display.sh.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -328,6 +330,7 @@ bool SamePixels(const FrameDef& frame) {
   int32_t w = 0, h = 0;
   g.ClearSpriteQueue();
   frame.build(g);
+  g_rig->gpu.SetKeepReadBack(true);
   g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::Batched);
   g.RenderFrame();
   g_rig->gpu.ReadBack(a, w, h);
@@ -335,6 +338,7 @@ bool SamePixels(const FrameDef& frame) {
   g.RenderFrame();
   g_rig->gpu.ReadBack(b, w, h);
   g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::Batched);
+  g_rig->gpu.SetKeepReadBack(false);
   return !a.empty() && a == b;
 }
 

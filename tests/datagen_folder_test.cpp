@@ -460,6 +460,11 @@ TEST(GeneratedFormats, SheetsHoldPicturesWhereTheGameDrawsFrom) {
     for (const Cell& c : class0)
       for (uint32_t frame = 0; frame < 2; ++frame)
         EXPECT_TRUE(e0.AnyOpaque(c.x + 256 * (q % 2) + 64 * frame, c.y + 256 * (q / 2), 64, 80)) << q;
+  Png e1 = ReadPng(DataFile(common[113]));
+  for (uint32_t k = 0; k < 3; ++k)  // size class 1 in quadrant 1: cells (0, 0), (0, 80), (0, 160)
+    for (uint32_t frame = 0; frame < 2; ++frame) EXPECT_TRUE(e1.AnyOpaque(256 + 128 * frame, 80 * k, 128, 80)) << k;
+  for (uint32_t k = 0; k < 2; ++k)  // size class 2 in quadrant 2: cells (0, 0), (128, 0)
+    for (uint32_t frame = 0; frame < 2; ++frame) EXPECT_TRUE(e1.AnyOpaque(128 * k + 64 * frame, 256, 64, 160)) << k;
   Png e2 = ReadPng(DataFile(common[114]));
   for (uint32_t q = 0; q < 2; ++q)
     for (uint32_t frame = 0; frame < 2; ++frame) EXPECT_TRUE(e2.AnyOpaque(256 * q + 128 * frame, 0, 128, 160)) << q;
@@ -633,11 +638,15 @@ TEST(Generator, ASecondRunGivesTheSameBytesAndTheSettingsBesideTheExecutable) {
   EXPECT_EQ(r.seVolume, 14 * 500);
   EXPECT_EQ(r.dataFolderRelative, 1);
 
-  // A player's settings stay.
+  // A player's settings stay; a file an older run left in its own folder goes.
   std::vector<uint8_t> mine(40, 7);
   dir.Write("Game.ini", mine);
+  dir.Write("data/.datagen.stamp", {});
+  dir.Write("data/grp/old.png", {1});
   ASSERT_EQ(RunGenerator(dir.path() / "data", dir.path()), 0);
   EXPECT_EQ(dir.Read("Game.ini"), mine);
+  EXPECT_FALSE(fs::exists(dir.path() / "data/grp/old.png"));
+  EXPECT_TRUE(fs::exists(dir.path() / "data/grp/grp_0003.txt"));
 }
 
 }  // namespace

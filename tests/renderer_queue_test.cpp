@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "os/gl_gpu.h"
 #include "platform/renderer.h"
 #include "platform/system_record.h"
 #include "support/fake_host.h"
@@ -204,6 +205,15 @@ TEST_F(Queue, VsyncAndDeviceLoss) {
   EXPECT_FALSE(gr->HasTexture(9));
   EXPECT_EQ(gr->InitDevice(), 1);
   EXPECT_EQ(gpu.createCalls, 2);
+}
+
+TEST(Letterbox, BackBufferKeepsSixteenByNine) {
+  using P = os::GlGpu::Placement;
+  struct Case { int32_t w, h; P want; };
+  const Case cases[] = {{1280, 720, {0, 0, 1280, 720}},   {1920, 1080, {0, 0, 1920, 1080}},
+                        {1000, 1000, {0, 219, 1000, 562}}, {2000, 720, {360, 0, 1280, 720}},
+                        {1281, 720, {0, 0, 1280, 720}},    {0, 720, {0, 0, 0, 0}}};
+  for (const Case& c : cases) EXPECT_EQ(os::GlGpu::Letterbox(c.w, c.h), c.want) << c.w << "x" << c.h;
 }
 
 }  // namespace

@@ -273,6 +273,26 @@ TEST_F(GlRender, BatchedAndPerQuadDrawTheSame) {
   EXPECT_TRUE(pixels == batched) << "the two ways differ";
 }
 
+TEST_F(GlRender, BackBufferKeepsItsSizeWhenTheWindowChanges) {
+  Fill(10, 512, Texel(31, 16, 4));
+  gr->QueueSprite(Sprite(10, 100, 50, 300, 200));
+  gr->QueueSprite(Sprite(10, 1200, 600, 80, 120, 0x80FFFFFF));
+  Render();
+  const std::vector<uint32_t> direct = pixels;
+  rig->window->SetRect({0, 0, 1000, 1000});  // drawn aside and stretched, letterboxed
+  int32_t w = 0, h = 0;
+  rig->window->GetDrawableSize(w, h);
+  if (w == 1280 && h == 720) GTEST_SKIP() << "the window could not be resized";
+  Render();
+  EXPECT_TRUE((pixels == direct) || [&] {
+    // The window's own target may hold no alpha: compare the colours.
+    for (size_t i = 0; i < pixels.size(); ++i)
+      if ((pixels[i] ^ direct[i]) & 0xFFFFFF) return false;
+    return true;
+  }());
+  EXPECT_EQ(At(150, 100) & 0xFFFFFF, static_cast<uint32_t>(Expand(31) << 16 | Expand(16) << 8 | Expand(4)));
+}
+
 TEST_F(GlRender, DeviceLossIsServedByRecreation) {
   Fill(10, 512, Texel(31, 31, 31));
   rig->gpu.SimulateDeviceLoss();

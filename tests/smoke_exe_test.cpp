@@ -85,16 +85,18 @@ TEST(Executable, OpensItsWindowAndQuitsOnEsc) {
 
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a few frames of the title
   Sh("import -window " + id + " '" + (build / "smoke.png").string() + "' 2>/dev/null");
-  Sh("xdotool windowfocus --sync " + id + " key Escape 2>/dev/null");
-
+  // Esc, again every two seconds until the game is gone (a loaded machine may drop a key).
   int status = -1;
-  for (int i = 0; i < 600; ++i) {
-    if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
-      child.pid = 0;
-      break;
+  for (int attempt = 0; attempt < 15 && status == -1; ++attempt) {
+    Sh("xdotool windowfocus --sync " + id + " key Escape 2>/dev/null");
+    for (int i = 0; i < 40; ++i) {
+      if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
+        child.pid = 0;
+        break;
+      }
+      status = -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    status = -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_NE(status, -1) << "the game did not end on Esc";
   ASSERT_TRUE(WIFEXITED(status));

@@ -11,8 +11,10 @@
 #include "game/state_records.h"
 #include "os/host.h"
 #include "platform/le_bytes.h"
+#include "platform/load_snd.h"
 #include "platform/load_file.h"
 #include "platform/messages.h"
+#include "platform/ogg_stream.h"
 #include "platform/system_record.h"
 #include "platform/texture_set.h"
 
@@ -38,13 +40,18 @@ class GameStartupLoaders final : public StartupLoaders {
  public:
   GameStartupLoaders(System* system, MapSceneEntity* scene) : system_(system), scene_(scene) {}
 
-  // The sound calls. Not wired yet: the sound code has not landed, and its placeholder engine
-  // never comes up (soundFailed), so start-up never reaches them.
-  bool LoadSeOgg(std::u16string_view, int) override { return false; }
-  bool OpenBgmSlot(std::u16string_view, int) override { return false; }
-  bool LoadLoopFile(std::u16string_view, int) override { return false; }
-  bool CreateBgmVoice() override { return false; }
-  bool StartBgmThread() override { return false; }
+  // The sound calls.
+  bool LoadSeOgg(std::u16string_view path, int n) override {
+    return g_game->audio->LoadSeOgg(path, n);
+  }
+  bool OpenBgmSlot(std::u16string_view path, int n) override {
+    return COggVStm(system_).OpenSlot(path, n);
+  }
+  bool LoadLoopFile(std::u16string_view path, int n) override {
+    return CLoadSnd(g_game->audio, system_).LoadLoopFile(path, n);
+  }
+  bool CreateBgmVoice() override { return CLoadSnd(g_game->audio, system_).CreateBgmVoice(); }
+  bool StartBgmThread() override { return CLoadSnd(g_game->audio, system_).StartBgmThread(); }
 
   bool LoadTextures(int32_t mode) override {
     CReSur textures(system_, scene_);

@@ -16,6 +16,9 @@ namespace os {
 namespace {
 
 constexpr int32_t kMaxQuads = 14970;  // the renderer's queue, overflow element included
+// A long frame is handed on in parts of about this many quads: a software rasterizer then draws
+// one part while the next is being set up.
+constexpr int32_t kFlushQuads = 800;
 
 // Textures of the two slot sizes are layers of array textures ("chunks"), so that quads of
 // different slots can share a draw; a chunk is made when the first of its layers is needed.
@@ -157,6 +160,7 @@ struct GlGpu::State {
   std::vector<GpuTexture> freeHandles;
   std::vector<GlVertex> upload;
   std::vector<Batch> batches;
+  std::vector<uint32_t> readBack;  // the last frame, bottom-up, when kept
 
   bool Current() const {
     return context && window && window->NativeHandle() == sdlWindow &&
@@ -182,6 +186,14 @@ struct GlGpu::State {
 GlGpu::GlGpu() = default;
 
 GlGpu::~GlGpu() { ReleaseDevice(); }
+
+GlGpu::Placement GlGpu::Letterbox(int32_t dw, int32_t dh) {
+  if (dw <= 0 || dh <= 0) return {0, 0, 0, 0};
+  int32_t w = dw, h = dh;
+  if (int64_t{dw} * 9 > int64_t{dh} * 16) w = static_cast<int32_t>(int64_t{dh} * 16 / 9);
+  else h = static_cast<int32_t>(int64_t{dw} * 9 / 16);
+  return {(dw - w) / 2, (dh - h) / 2, w, h};
+}
 
 bool GlGpu::HasDevice() const { return s_ && s_->context; }
 
@@ -402,7 +414,12 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
   if (!s.EnsureCurrent()) return kGpuDeviceLost;
   const int32_t count = std::clamp(frame.quadCount, 0, kMaxQuads);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+  // A window of the back buffer's size is drawn into directly; any other size gets the back
+  // buffer stretched into it at the present.
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(s.sdlWindow, &dw, &dh);
+  const bool direct = dw == s.width && dh == s.height;
+  glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : s.fbo);
   glViewport(0, 0, s.width, s.height);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -471,7 +488,7 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
     }
     if (drawn > 0)
       glBufferData(GL_ARRAY_BUFFER, sizeof(GlVertex) * 4 * drawn, s.upload.data(), GL_STREAM_DRAW);
-    int32_t state = -1;
+    int32_t state = -1, pending = 0;
     GLuint program = 0, bound2D = 0, boundArray = 0;
     for (const Batch& b : s.batches) {
       const bool plain = b.state == kBlendAlpha;
@@ -497,20 +514,28 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
       glDrawElements(GL_TRIANGLES, 6 * b.count, GL_UNSIGNED_SHORT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(b.first) * 12));
       ++lastDrawCalls_;
+      pending += b.count;
+      if (pending >= kFlushQuads) {
+        glFlush();
+        pending = 0;
+      }
     }
   }
 
+  if (keepReadBack_) {
+    s.readBack.resize(static_cast<size_t>(s.width) * s.height);
+    glReadBuffer(direct ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, s.width, s.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, s.readBack.data());
+  }
+
   // Present: the back buffer stretched into the largest 16:9 rectangle of the window.
-  int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(s.sdlWindow, &dw, &dh);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, dw, dh);
-  if (dw > 0 && dh > 0) {
-    int w = dw, h = dh;
-    if (int64_t{dw} * 9 > int64_t{dh} * 16) w = static_cast<int>(int64_t{dh} * 16 / 9);
-    else h = static_cast<int>(int64_t{dw} * 9 / 16);
-    const int x = (dw - w) / 2, y = (dh - h) / 2;
+  if (!direct && dw > 0 && dh > 0) {
+    const Placement p = Letterbox(dw, dh);
+    const int x = p.x, y = p.y, w = p.width, h = p.height;
     if (w != dw || h != dh) {  // black bars
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
@@ -523,7 +548,6 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
     s.swapInterval = frame.swapInterval;
   }
   SDL_GL_SwapWindow(s.sdlWindow);
-  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
 
   bool lost = simulateLoss_;
   simulateLoss_ = false;
@@ -536,17 +560,13 @@ void GlGpu::Finish() {
 }
 
 bool GlGpu::ReadBack(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
-  if (!s_ || !s_->context || !s_->EnsureCurrent()) return false;
-  State& s = *s_;
+  if (!s_ || !s_->context || s_->readBack.empty()) return false;
+  const State& s = *s_;
   width = s.width;
   height = s.height;
-  std::vector<uint32_t> rows(static_cast<size_t>(width) * height);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-  pixels.resize(rows.size());
+  pixels.resize(s.readBack.size());
   for (int32_t y = 0; y < height; ++y)
-    std::memcpy(&pixels[static_cast<size_t>(y) * width], &rows[static_cast<size_t>(height - 1 - y) * width],
+    std::memcpy(&pixels[static_cast<size_t>(y) * width], &s.readBack[static_cast<size_t>(height - 1 - y) * width],
                 static_cast<size_t>(width) * 4);
   return true;
 }

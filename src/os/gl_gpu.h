@@ -17,6 +17,14 @@ class GlGpu final : public Gpu {
   GlGpu();
   ~GlGpu() override;
 
+  // Where the back buffer goes in a window drawable of w x h: the largest 16:9 rectangle,
+  // centred (black bars on the other sides).
+  struct Placement {
+    int32_t x, y, width, height;
+    bool operator==(const Placement&) const = default;
+  };
+  static Placement Letterbox(int32_t w, int32_t h);
+
   int32_t CreateDevice(Window& window, int32_t width, int32_t height,
                        std::u16string_view shaderFolder) override;
   void ReleaseDevice() override;
@@ -31,7 +39,10 @@ class GlGpu final : public Gpu {
   bool HasDevice() const;
   // Waits until every command has run.
   void Finish();
-  // The back buffer as top-down rows of 0xAARRGGBB; false without a device.
+  // Keeps a copy of every frame as drawn (before the present), for ReadBack.
+  void SetKeepReadBack(bool keep) { keepReadBack_ = keep; }
+  // The last frame kept, as top-down rows of 0xAARRGGBB (alpha as the target holds it);
+  // false when none was kept.
   bool ReadBack(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
   // Draw calls of the last frame.
   int32_t lastDrawCalls() const { return lastDrawCalls_; }
@@ -44,6 +55,7 @@ class GlGpu final : public Gpu {
   DrawMode mode_ = DrawMode::Batched;
   int32_t lastDrawCalls_ = 0;
   bool simulateLoss_ = false;
+  bool keepReadBack_ = false;
 };
 
 }  // namespace os

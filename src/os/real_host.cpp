@@ -1,3 +1,4 @@
+#include "os/al_audio.h"
 #include "os/ft_font.h"
 #include "os/gl_gpu.h"
 #include "os/host.h"
@@ -20,6 +21,7 @@ struct RealHost::Pieces {
   SdlPad pad;
   FtFontRasterizer font{files};
   GlGpu gpu;  // after the window: its context goes first
+  AlAudioDevice audio;
 };
 
 RealHost::RealHost() : pieces_(std::make_unique<Pieces>()) {
@@ -33,6 +35,7 @@ RealHost::RealHost() : pieces_(std::make_unique<Pieces>()) {
   host_.pad = &pieces_->pad;
   host_.font = &pieces_->font;
   host_.gpu = &pieces_->gpu;
+  host_.audio = &pieces_->audio;
 }
 
 RealHost::~RealHost() = default;

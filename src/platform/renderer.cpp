@@ -30,8 +30,8 @@ template <class Record>
 void TablesOf(const Record* record, const double*& cosT, const double*& sinT) {
   if constexpr (requires { record->cosTable[0]; record->sinTable[0]; }) {
     if (record) {
-      cosT = record->cosTable;
-      sinT = record->sinTable;
+      cosT = &record->cosTable[0];
+      sinT = &record->sinTable[0];
       return;
     }
   }

@@ -6,6 +6,7 @@
 #include "os/host.h"
 #include "platform/load_file.h"
 #include "platform/messages.h"
+#include "platform/ogg_stream.h"
 #include "platform/texture_set.h"
 
 namespace {
@@ -89,8 +90,13 @@ bool ShutdownGame() {
     m->mapPlanes = nullptr;
   }
   System* s = game->system;
+  // The music thread is stopped and awaited before any voice goes.
   if (s && s->runtime.soundMode != kSoundNone && game->audio) game->audio->Shutdown();
   if (game->graphics) game->graphics->ReleaseDevice();
+  if (s && s->runtime.soundMode == kSoundOgg) {
+    COggVStm ogg(s);
+    for (int n = 0; n < kBgmTrackCount; ++n) ogg.CloseSlot(n);
+  }
   delete game->audio;
   game->audio = nullptr;
   delete game->input;
@@ -196,10 +202,8 @@ bool Shell::Startup() {
 
   // 20. Sound.
   if (s.runtime.soundMode != kSoundNone) {
-    int rc = g_game->audio->Init();
-    if (rc > 0) {
-      s.runtime.soundFailed = 1;  // no engine: the game runs silent
-    } else if (rc < 0) {
+    // No engine: Init sets soundFailed and the game runs silent.
+    if (!g_game->audio->Init()) {
       ShowMessage(u"XAudio2の初期化に失敗しました。", u"Message");
       EndProgram();
       return false;

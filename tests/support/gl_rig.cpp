@@ -9,6 +9,7 @@ std::unique_ptr<GlRig> MakeGlRig() {
   auto window = std::make_unique<os::SdlWindow>();
   if (!window->Create(u"Lunor test", 1280, 720)) return nullptr;
   rig->window = std::move(window);
+  rig->gpu.SetKeepReadBack(true);
   return rig;
 }
 

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -556,8 +557,9 @@ void PutEnemy(Canvas& c, const ArtLibrary& lib, const std::string& shape, const 
   int sw = s.width * scale, sh = s.height * scale;
   int ox = x + (w - sw) / 2, oy = y + h - sh - 2;
   c.Put(lib, shape, ox, oy, Draw{pal, false, scale});
-  // Second frame, to the right: leaning into the attack.
-  c.Put(lib, shape, ox + w - 4 * scale, oy - 2 * scale, Draw{pal, false, scale});
+  // Second frame, one cell to the right: leaning into the attack (kept inside its cell).
+  int lean = std::min(4 * scale, (w - sw) / 2);
+  c.Put(lib, shape, ox + w - lean, oy - std::min(2 * scale, h - sh - 2), Draw{pal, false, scale});
 }
 
 // ---- tiles --------------------------------------------------------------------------------
@@ -878,6 +880,14 @@ void WriteArt(const std::filesystem::path& src, const std::filesystem::path& dat
       int qx = (g % 4 == 1 || g % 4 == 3) ? 256 : 0, qy = (g % 4) >= 2 ? 256 : 0;
       for (int m = 0; m < 4; ++m) PutEnemy(pic, lib, shapes[m], groupPalettes[g], qx + cellX[m], qy + cellY[m], 64, 80, 1);
     }
+    // Picture 1 also holds larger monsters for other formations: size class 1 (128 x 80) in
+    // quadrant 1, cells 0..2; size class 2 (64 x 160) in quadrant 2, cells 0 and 1; size
+    // class 3 (128 x 160) in quadrant 3.
+    const char* wide[3] = {"beast2", "beast3", "beast4"};
+    for (int k = 0; k < 3; ++k) PutEnemy(e1, lib, "beast", wide[k], 256, 80 * k, 128, 80, 2);
+    PutEnemy(e1, lib, "golem", "beast1", 0, 256, 64, 160, 2);
+    PutEnemy(e1, lib, "caster", "beast3", 128, 256, 64, 160, 2);
+    PutEnemy(e1, lib, "slime", "beast4", 256, 256, 128, 160, 3);
     PutEnemy(e2, lib, "golem", "boss", 0, 0, 128, 160, 2);
     PutEnemy(e2, lib, "caster", "moonking", 256, 0, 128, 160, 2);
     out.Write("grp\\enemy_00.png", e0);
@@ -910,24 +920,57 @@ namespace {
 const char* kDigits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",
                            "111100111001111", "111100111101111", "111001001001001", "111101111101111", "111101111001111"};
 
+// A picture of the data folder as the game sees it: palette index 0 is transparent.
 struct Rgba {
-  std::vector<uint8_t> px;
+  std::vector<uint8_t> px;  // RGBA
   int w = 0, h = 0;
 };
 
-bool ReadRgba(const std::filesystem::path& p, Rgba& out) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, p.string().c_str())) return false;
-  img.format = PNG_FORMAT_RGBA;
-  out.w = int(img.width);
-  out.h = int(img.height);
-  out.px.assign(PNG_IMAGE_SIZE(img), 0);
-  if (!png_image_finish_read(&img, nullptr, out.px.data(), 0, nullptr)) {
-    png_image_free(&img);
+// Plain values only in this frame: libpng's error jump lands here.
+bool DecodeIndexed(FILE* f, Rgba* out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     return false;
   }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) > 8)
+    png_error(png, "not a palette picture");
+  png_colorp pal = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &pal, &count);
+  png_set_packing(png);
+  png_read_update_info(png, info);
+  out->w = int(png_get_image_width(png, info));
+  out->h = int(png_get_image_height(png, info));
+  std::vector<uint8_t> row(size_t(out->w));
+  out->px.assign(size_t(out->w) * out->h * 4, 0);
+  for (int y = 0; y < out->h; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    for (int x = 0; x < out->w; ++x) {
+      uint8_t* o = &out->px[(size_t(y) * out->w + x) * 4];
+      uint8_t k = row[size_t(x)];
+      if (k == 0 || k >= count) continue;
+      o[0] = pal[k].red;
+      o[1] = pal[k].green;
+      o[2] = pal[k].blue;
+      o[3] = 255;
+    }
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
   return true;
+}
+
+bool ReadRgba(const std::filesystem::path& p, Rgba& out) {
+  FILE* f = std::fopen(p.string().c_str(), "rb");
+  if (!f) return false;
+  bool ok = DecodeIndexed(f, &out);
+  std::fclose(f);
+  return ok;
 }
 
 void Label(std::vector<uint8_t>& rgb, int W, int x, int y, const std::string& text) {

@@ -75,6 +75,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "usage: datagen --source DIR --data DIR [--exe-dir DIR] [--font TTF]\n");
       return 2;
     }
+    // A folder made by an earlier run (it holds the build's stamp) is emptied first, so that
+    // no file of an older generator stays behind.
+    if (fs::exists(fs::path(data) / ".datagen.stamp"))
+      for (const auto& e : fs::directory_iterator(data)) fs::remove_all(e.path());
     fs::create_directories(data);
     datagen::WriteTables(source, data);
     datagen::WriteSound(source, data);

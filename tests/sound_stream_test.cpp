@@ -1,0 +1,225 @@
+// Music slots: the looped read against a counting decoder, the loop-point files, opening tracks.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/load_snd.h"
+#include "platform/ogg_stream.h"
+#include "platform/system_record.h"
+#include "support/counting_decoder.h"
+#include "support/fake_host.h"
+#include "support/ogg_writer.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using fake::CountingDecoder;
+
+constexpr int kTrack = 7;
+
+struct SlotFixture : ::testing::Test {
+  System sys;
+  COggVStm ogg{&sys};
+  CountingDecoder* decoder = nullptr;
+
+  void Install(int64_t frames, uint32_t loopStart, uint32_t loopLength, int maxRead = 4096,
+               bool reportTotal = true) {
+    auto d = std::make_unique<CountingDecoder>(frames, 0, maxRead);
+    d->reportTotal = reportTotal;
+    decoder = d.get();
+    g_oggSlots[kTrack].decoder = std::move(d);
+    g_oggSlots[kTrack].isOpen = 1;
+    sys.runtime.loopStart[kTrack] = loopStart;
+    sys.runtime.loopLength[kTrack] = loopLength;
+    ogg.Rewind(kTrack);
+  }
+  void TearDown() override { ogg.CloseSlot(kTrack); }
+
+  // The frame numbers of `chunks` looped reads of `chunkBytes` each.
+  std::vector<int64_t> Read(int chunks, int32_t chunkBytes = 32768) {
+    std::vector<int64_t> frames;
+    std::vector<uint8_t> buf(chunkBytes, 0xEE);
+    for (int c = 0; c < chunks; ++c) {
+      ogg.ReadLooped(chunkBytes, kTrack, buf.data());
+      for (int i = 0; i < chunkBytes / 4; ++i) frames.push_back(CountingDecoder::FrameAt(buf.data(), i));
+    }
+    return frames;
+  }
+};
+
+// What a listener should hear: 0 up to the loop end, then the loop again and again.
+std::vector<int64_t> Expected(size_t count, int64_t start, int64_t end) {
+  std::vector<int64_t> v;
+  int64_t f = 0;
+  while (v.size() < count) {
+    v.push_back(f++);
+    if (f == end) f = start;
+  }
+  return v;
+}
+
+TEST_F(SlotFixture, LoopedReadContinuesExactlyAtTheLoopStart) {
+  struct Case {
+    const char* name;
+    int64_t frames;
+    uint32_t loopStart, loopLength;
+    int maxRead;
+    bool reportTotal;
+    int64_t heardStart, heardEnd;  // the loop a listener hears
+  };
+  const Case cases[] = {
+      {"loop end inside a chunk", 100000, 1000, 5000, 4096, true, 1000, 6000},
+      {"loop end on a chunk boundary", 100000, 100, 8092, 4096, true, 100, 8192},
+      {"loop end inside one decoder read", 100000, 250, 2525, 4000, true, 250, 2775},
+      {"loop longer than a chunk", 100000, 3000, 20000, 4096, true, 3000, 23000},
+      {"loop length 0 runs to the stream end", 10000, 300, 0, 4096, true, 300, 10000},
+      {"no loop points loop the whole stream", 7000, 0, 0, 4096, true, 0, 7000},
+      {"stream ends before the loop end", 5000, 1000, 100000, 4096, true, 1000, 5000},
+      {"stream ends before the loop end, length unknown", 5000, 1000, 100000, 4096, false, 1000,
+       5000},
+      {"loop start past the stream end", 3000, 5000, 100, 4096, true, 0, 3000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Install(c.frames, c.loopStart, c.loopLength, c.maxRead, c.reportTotal);
+    const std::vector<int64_t> got = Read(6);
+    const std::vector<int64_t> want = Expected(got.size(), c.heardStart, c.heardEnd);
+    size_t firstDiff = 0;
+    while (firstDiff < got.size() && got[firstDiff] == want[firstDiff]) ++firstDiff;
+    EXPECT_EQ(firstDiff, got.size()) << "first wrong frame at output " << firstDiff << ": "
+                                     << (firstDiff < got.size() ? got[firstDiff] : -1);
+    TearDown();
+  }
+}
+
+TEST_F(SlotFixture, AJumpOnAChunkBoundaryLeavesTheNextChunkAtTheLoopStart) {
+  Install(100000, 100, 8092);  // loop end = frame 8192 = one chunk
+  std::vector<uint8_t> buf(32768);
+  ogg.ReadLooped(32768, kTrack, buf.data());
+  EXPECT_EQ(CountingDecoder::FrameAt(buf.data(), 8191), 8191);
+  EXPECT_EQ(g_oggSlots[kTrack].loopStartBytes, 4 * 100);  // the jump happened with the chunk full
+  ogg.ReadLooped(32768, kTrack, buf.data());
+  EXPECT_EQ(CountingDecoder::FrameAt(buf.data(), 0), 100);
+}
+
+TEST_F(SlotFixture, RewindStartsTheTrackOverFromFrameZero) {
+  Install(100000, 1000, 5000);
+  Read(3);
+  ogg.Rewind(kTrack);
+  const OggSlot& s = g_oggSlots[kTrack];
+  EXPECT_EQ(s.bytesSinceLoopStart, 0);
+  EXPECT_EQ(s.loopStartBytes, 0);
+  const std::vector<int64_t> got = Read(2);
+  EXPECT_EQ(got, Expected(got.size(), 1000, 6000));
+}
+
+TEST_F(SlotFixture, NothingToPlayGivesSilenceWithoutHanging) {
+  std::vector<uint8_t> buf(32768, 0xEE);
+  Install(0, 0, 0);  // an empty stream
+  ogg.ReadLooped(32768, kTrack, buf.data());
+  EXPECT_EQ(std::count(buf.begin(), buf.end(), 0), 32768);
+  ogg.CloseSlot(kTrack);  // a closed slot
+  std::fill(buf.begin(), buf.end(), 0xEE);
+  ogg.ReadLooped(32768, kTrack, buf.data());
+  EXPECT_EQ(std::count(buf.begin(), buf.end(), 0), 32768);
+}
+
+// Loop-point files.
+
+std::vector<uint8_t> Utf8(const std::string& s, bool bom) {
+  std::vector<uint8_t> v(s.begin(), s.end());
+  if (bom) v.insert(v.begin(), {0xEF, 0xBB, 0xBF});
+  return v;
+}
+
+TEST(LoopPointFile, ParsesEveryEncodingAndShape) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uint32_t start, length;
+  };
+  const Case cases[] = {
+      {"UTF-16 with comments",
+       Utf16File(u";loop points\r\n;second comment\r\nLoopStart=44100\r\nignored\r\n;c\r\n"
+                 u"LoopLength=88200\r\n"),
+       44100, 88200},
+      {"UTF-8 with a byte-order mark", Utf8("LoopStart=12\nx\nLoopLength=34\n", true), 12, 34},
+      {"8-bit text without a mark", Utf8("LoopStart=5\n\nLoopLength=6", false), 5, 6},
+      {"white space after the equals sign", Utf8("LoopStart=  77\n-\nLoopLength=\t8\n", false), 77,
+       8},
+      {"the line after LoopStart is skipped whatever it holds",
+       Utf8("LoopStart=1\nLoopLength=999\nLoopLength=2\n", false), 1, 2},
+      {"a value that does not parse stays 0", Utf8("LoopStart=abc\n\nLoopLength=9\n", false), 0,
+       9},
+      {"a wrong key stays 0", Utf8("Start=10\n\nLoopLength=9\n", false), 0, 9},
+      {"the file ends early", Utf8(";only a comment\n", false), 0, 0},
+      {"LoopLength missing", Utf8("LoopStart=3\n\n", false), 3, 0},
+      {"an empty file", {}, 0, 0},
+      // An 85-character comment is read as two lines: its tail is not a comment and is taken as
+      // the LoopStart line.
+      {"a long line comes in two pieces",
+       Utf8(";" + std::string(84, 'c') + "\nLoopStart=4\n\nLoopLength=5\n", false), 0, 0},
+  };
+  for (const auto& c : cases) {
+    const LoopPoints p = ParseLoopPoints(c.bytes);
+    EXPECT_EQ(p.loopStart, c.start) << c.name;
+    EXPECT_EQ(p.loopLength, c.length) << c.name;
+  }
+}
+
+TEST(LoopPointFile, LoadFillsTheEntryAndAMissingFileIsReported) {
+  fake::Host host;
+  TempDir dir;
+  System sys;
+  dir.Write("a.ogg.sli", Utf16File(u"LoopStart=10\r\n\r\nLoopLength=20\r\n"));
+  CLoadSnd snd(nullptr, &sys);
+  EXPECT_TRUE(snd.LoadLoopFile(dir.u16() + u"a.ogg.sli", 9));
+  EXPECT_EQ(sys.runtime.loopStart[9], 10u);
+  EXPECT_EQ(sys.runtime.loopLength[9], 20u);
+  const std::u16string missing = dir.u16() + u"b.ogg.sli";
+  EXPECT_FALSE(snd.LoadLoopFile(missing, 9));
+  ASSERT_EQ(host.messageBox.shown.size(), 1u);
+  EXPECT_EQ(host.messageBox.shown[0].text, missing + u" ファイルが見つかりません");
+}
+
+// Opening tracks from real Ogg Vorbis files.
+
+struct OpenFixture : ::testing::Test {
+  fake::Host host;
+  TempDir dir;
+  System sys;
+  COggVStm ogg{&sys};
+  void TearDown() override { ogg.CloseSlot(3); }
+};
+
+TEST_F(OpenFixture, ATrackOpensWithItsLoopPoints) {
+  dir.Write("t.ogg", testogg::Tone(2, 44100, 20000));
+  dir.Write("t.ogg.sli", Utf16File(u"LoopStart=1000\r\n\r\nLoopLength=4000\r\n"));
+  ASSERT_TRUE(ogg.OpenSlot(dir.u16() + u"t.ogg", 3));
+  EXPECT_EQ(g_oggSlots[3].isOpen, 1);
+  EXPECT_EQ(g_oggSlots[3].decoder->TotalFrames(), 20000);
+  EXPECT_EQ(sys.runtime.loopStart[3], 1000u);
+  EXPECT_EQ(sys.runtime.loopLength[3], 4000u);
+  // The first chunk holds the loop jump: the slot's counters say so.
+  std::vector<uint8_t> buf(32768);
+  ogg.ReadLooped(32768, 3, buf.data());
+  EXPECT_EQ(g_oggSlots[3].loopStartBytes, 4000);
+  EXPECT_EQ(g_oggSlots[3].bytesThisRead, 32768);
+}
+
+TEST_F(OpenFixture, FailuresLeaveTheSlotClosed) {
+  dir.Write("bad.ogg", std::vector<uint8_t>(5000, 'x'));
+  dir.Write("bad.ogg.sli", Utf8("LoopStart=0\n\nLoopLength=0\n", false));
+  dir.Write("nosli.ogg", testogg::Tone(2, 44100, 5000));
+  EXPECT_FALSE(ogg.OpenSlot(dir.u16() + u"missing.ogg", 3));
+  EXPECT_EQ(g_oggSlots[3].isOpen, 0);
+  EXPECT_FALSE(ogg.OpenSlot(dir.u16() + u"bad.ogg", 3));
+  EXPECT_EQ(g_oggSlots[3].isOpen, 0);
+  EXPECT_EQ(g_oggSlots[3].decoder, nullptr);
+  EXPECT_TRUE(host.messageBox.shown.empty());  // these go to standard error only
+  EXPECT_FALSE(ogg.OpenSlot(dir.u16() + u"nosli.ogg", 3));
+  ASSERT_EQ(host.messageBox.shown.size(), 1u);
+  EXPECT_EQ(host.messageBox.shown[0].text, dir.u16() + u"nosli.ogg.sli ファイルが見つかりません");
+}
+
+}  // namespace
