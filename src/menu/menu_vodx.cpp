@@ -48,7 +48,7 @@ void CMenuVoDX::ReturnToTitle(int32_t flag) {
   m.ClearMenuState();
   m.fadeCover = 0;
   m.fadeUncover = 1;
-  m.sceneChangeRequest = 0;
+  m.sceneChangeRequest = kSceneChangeNone;
   m.sceneId = flag == 0 ? kSceneTitle : kSceneEnding;
   m.fadeAlpha = 255;
 }

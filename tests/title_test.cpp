@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/game.h"
+#include "menu/menu_vodx.h"
+#include "menu/title.h"
+#include "platform/load_file.h"
+#include "support/game_fixture.h"
+#include "support/queued_quads.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(SaveSlotTimes, FormattedAndCapped) {
+  struct Case {
+    uint32_t frames, high;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {0, 0, u"   0: 0: 0"},
+      {666420, 0, u"   3: 5: 7"},
+      {666420 + 59, 0, u"   3: 5: 7"},
+      {2160000000u, 0, u"9999:59:59"},
+      {2160000000u - 1, 0, u"9999:59:59"},
+      {5, 1, u"9999:59:59"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatPlayTime(c.frames, c.high), c.text) << c.frames;
+}
+
+// The title on the fake host, with the generated data folder when there is one.
+struct TitleFixture : ::testing::Test {
+  fake::GameFixture fx;
+  TempDir exe;
+  const std::filesystem::path data = std::filesystem::path(LUNOR_BUILD_DIR) / "data";
+
+  void SetUp() override {
+    ResetTitleState();
+    System& s = *fx.game->system;
+    s.runtime.exeFolder = exe.u16();
+    s.runtime.dataPath = os::FromUtf8(data.string() + "/");
+    s.runtime.soundMode = kSoundNone;
+    fx.game->graphics->system = fx.game->system;
+    fx.game->graphics->mapScene = fx.game->mapScene;
+    fx.scene().texturesReloading = 0;
+  }
+
+  bool HaveWorld() const { return std::filesystem::exists(data / "scn" / "scn901_0.txt"); }
+
+  // One frame of the title with these buttons and directions held.
+  int32_t Frame(int32_t buttons = 0, int32_t dirs = 0) {
+    fx.game->system->input.buttonBits = buttons;
+    fx.game->system->input.dirBits = dirs;
+    fx.game->graphics->ClearSpriteQueue();
+    CTitleVoDX title;
+    title.Draw();
+    const int32_t rc = title.Update();
+    fx.game->UpdateScreenFade();
+    return rc;
+  }
+  int32_t& TitleState() { return fx.scene().menuState.windowState[kMenuSlot2]; }
+  int32_t& LoadState() { return fx.scene().menuState.windowState[kMenuSlot3]; }
+  void OpenTitle() {
+    for (int i = 0; i < 12 && TitleState() != kWindowActive; ++i) Frame();
+    ASSERT_EQ(TitleState(), kWindowActive);
+  }
+  // Presses and releases confirm, then runs frames until the screen is covered.
+  void ConfirmAndCover() {
+    Frame(kButtonZ);
+    for (int i = 0; i < 80 && fx.scene().sceneId == kSceneTitle; ++i) Frame();
+  }
+};
+
+TEST_F(TitleFixture, TheTitleWindowOpensByItselfAndIgnoresInputWhileLoading) {
+  fx.scene().texturesReloading = 1;
+  for (int i = 0; i < 20; ++i) Frame(kButtonZ, kDirDown);
+  EXPECT_EQ(TitleState(), kWindowOpen) << "open, but not active until the textures are loaded";
+  EXPECT_EQ(fx.scene().menuState.cursorY[1], 0);
+  auto q = QueuedQuads(*fx.game->graphics);
+  ASSERT_GE(q.size(), 2u);
+  EXPECT_EQ(q[0], (QueuedQuad{2, 0, 0, 1536, 768, 0, 256, 512, 256, 0xFFFFFFFF}));  // the loading picture
+}
+
+TEST_F(TitleFixture, DrawsTheBackgroundLogoAndChoices) {
+  OpenTitle();
+  Frame();
+  auto q = QueuedQuads(*fx.game->graphics);
+  ASSERT_GE(q.size(), 5u);
+  EXPECT_EQ(q[0].slot, 0);
+  EXPECT_EQ(q[2], (QueuedQuad{2, 413, 144, 480, 144, 0, 0, 160, 48, 0xFFFFFFFF}));
+  EXPECT_EQ(q[3].sx, 160);  // new game, chosen: it bounces
+  EXPECT_EQ(q[4], (QueuedQuad{2, 512, 561, 288, 96, 160, 32, 96, 32, 0xFFFFFFFF}));
+}
+
+TEST_F(TitleFixture, DownMovesTheChoiceAndWraps) {
+  OpenTitle();
+  Frame(0, 0);
+  Frame(0, kDirDown);
+  EXPECT_EQ(fx.scene().menuState.cursorY[1], kTitleContinue);
+  Frame(0, 0);
+  Frame(0, kDirDown);
+  EXPECT_EQ(fx.scene().menuState.cursorY[1], kTitleNewGame);
+}
+
+TEST_F(TitleFixture, NewGameStartsOnMap901AtItsStartCell) {
+  if (!HaveWorld()) GTEST_SKIP() << "no generated world in build/data";
+  fx.game->system->runtime.playFramesLow = 12345;
+  OpenTitle();
+  ConfirmAndCover();
+  MapSceneEntity& m = fx.scene();
+  ASSERT_EQ(m.sceneId, kSceneField);
+  EXPECT_EQ(m.currentMap, 901);
+  EXPECT_EQ(m.previousMap, 901);
+  EXPECT_EQ(m.mapObjects[0].mapX, 2208);
+  EXPECT_EQ(m.mapObjects[0].mapY, 2736);
+  EXPECT_EQ(m.gold, 1000);
+  EXPECT_EQ(m.partyMembers[0], 40);
+  EXPECT_EQ(m.partyMembers[4], 43);
+  EXPECT_EQ(fx.game->system->runtime.playFramesLow, 0u);
+  EXPECT_EQ(m.fadeAlpha, 255);  // the field starts covered and uncovers
+  EXPECT_EQ(m.fadeCover, 0);
+  EXPECT_EQ(m.fadeUncover, 1);
+  EXPECT_EQ(fx.game->system->runtime.bgmFadeInRequest, 1);
+  EXPECT_NE(m.mapPlanes, nullptr);
+}
+
+TEST_F(TitleFixture, ContinueOnAnEmptySlotDoesNothing) {
+  OpenTitle();
+  Frame(0, kDirDown);  // continue
+  Frame();
+  Frame(kButtonZ);     // opens the load window
+  for (int i = 0; i < 12; ++i) Frame();
+  ASSERT_EQ(LoadState(), kWindowActive);
+  for (int i = 0; i < 5; ++i) Frame(kButtonZ);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(fx.scene().saveExists, 0);
+  EXPECT_EQ(TitleState(), kWindowActive);
+  EXPECT_EQ(LoadState(), kWindowActive);
+  EXPECT_EQ(fx.scene().fadeCover, 0);
+  Frame(kButtonX);  // cancel closes the load window
+  for (int i = 0; i < 12; ++i) Frame();
+  EXPECT_EQ(LoadState(), kWindowClosed);
+}
+
+TEST_F(TitleFixture, ContinueRestoresTheSavedGame) {
+  if (!HaveWorld()) GTEST_SKIP() << "no generated world in build/data";
+  MapSceneEntity& m = fx.scene();
+  System& s = *fx.game->system;
+  // A game on map 901 at tile (40, 50), with its own gold and play time, saved into slot 3.
+  m.ResetForNewGame();
+  m.currentMap = 901;
+  m.mapObjects[0].mapX = 40 * 48;
+  m.mapObjects[0].mapY = 50 * 48;
+  m.gold = 4321;
+  s.runtime.playFramesLow = 666420;
+  CLoadFile loader(fx.game->system, fx.game->mapScene);
+  ASSERT_TRUE(loader.WriteSaveFile(exe.u16() + u"save0004.dat", 3));
+  m.ResetGameState();
+  s.runtime.playFramesLow = 0;
+
+  OpenTitle();
+  Frame(0, kDirDown);
+  Frame();
+  Frame(kButtonZ);
+  for (int i = 0; i < 12; ++i) Frame();
+  ASSERT_EQ(LoadState(), kWindowActive);
+  Frame(0, kDirDown);  // row 1, column 1: slot 3
+  Frame();
+  Frame(0, kDirRight);
+  Frame();
+  ConfirmAndCover();
+  ASSERT_EQ(m.sceneId, kSceneField);
+  EXPECT_EQ(m.currentMap, 901);
+  EXPECT_EQ(m.mapObjects[0].mapX, 40 * 48);
+  EXPECT_EQ(m.mapObjects[0].mapY, 50 * 48);
+  EXPECT_EQ(m.gold, 4321);
+  EXPECT_EQ(s.runtime.playFramesLow, 666420u);
+}
+
+TEST_F(TitleFixture, SlotSummariesShowLabelsAndPresentMembersOnly) {
+  MapSceneEntity& m = fx.scene();
+  const int32_t labelSlot = 75 + 1;  // system string 75 labels slot 0
+  m.systemStrings[labelSlot * kSystemStringWidth] = u'A';
+  m.systemStringLengths[labelSlot] = 1;
+  m.ResetForNewGame();
+  m.characterAbsent[42] = 1;  // the third member is out of the line-up
+  m.characterAbsent[43] = 0;
+  m.characterAbsent[44] = 0;
+  CLoadFile loader(fx.game->system, fx.game->mapScene);
+  ASSERT_TRUE(loader.WriteSaveFile(exe.u16() + u"save0001.dat", 0));
+  CMenuVoDX view;
+  ASSERT_EQ(view.RefreshSaveSlots(), 1);
+  fx.game->graphics->ClearSpriteQueue();
+  view.DrawSaveSlotSummaries();
+  auto q = QueuedQuads(*fx.game->graphics);
+  ASSERT_EQ(q.size(), 1u + 4u);
+  EXPECT_EQ(q[0].x, 314);
+  EXPECT_EQ(q[0].y, 4);
+  std::vector<int32_t> xs;
+  for (size_t i = 1; i < q.size(); ++i) {
+    EXPECT_EQ(q[i].slot, 131);
+    xs.push_back(q[i].x);
+  }
+  EXPECT_EQ(xs, (std::vector<int32_t>{496, 544, 640, 688}));  // a gap at the third place
+}
+
+}  // namespace
