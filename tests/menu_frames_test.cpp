@@ -140,7 +140,7 @@ TEST(KeyRepeatRule, ReleaseMakesTheNextPressStepAtOnceAndUpWins) {
   EXPECT_EQ(repeat.Step(timer, kDirDown, kDirUp, kDirDown), kDirDown);
 }
 
-TEST(CursorPulse, RunsBetweenZeroAndOneHundredTwentyEight) {
+TEST(CursorPulse, RunsBetweenZeroAndOneHundredTwentyEight) {  // border alpha 64..192
   int32_t pulse = 0, falling = 0;
   int32_t lo = 1000, hi = -1000;
   for (int i = 0; i < 200; ++i) {
@@ -148,7 +148,7 @@ TEST(CursorPulse, RunsBetweenZeroAndOneHundredTwentyEight) {
     lo = std::min(lo, pulse);
     hi = std::max(hi, pulse);
   }
-  EXPECT_EQ(lo, 4);
+  EXPECT_EQ(lo, 0);
   EXPECT_EQ(hi, 128);
 }
 

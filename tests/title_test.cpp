@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "menu/menu_vodx.h"
 #include "menu/title.h"
+#include "os/utf.h"
 #include "platform/load_file.h"
 #include "support/game_fixture.h"
 #include "support/queued_quads.h"
@@ -42,6 +43,7 @@ struct TitleFixture : ::testing::Test {
     s.runtime.soundMode = kSoundNone;
     fx.game->graphics->system = fx.game->system;
     fx.game->graphics->mapScene = fx.game->mapScene;
+    ASSERT_GT(fx.game->graphics->InitDevice(), 0);
     fx.scene().texturesReloading = 0;
   }
 
@@ -64,9 +66,10 @@ struct TitleFixture : ::testing::Test {
     for (int i = 0; i < 12 && TitleState() != kWindowActive; ++i) Frame();
     ASSERT_EQ(TitleState(), kWindowActive);
   }
-  // Presses and releases confirm, then runs frames until the screen is covered.
+  // Presses confirm for a few frames as a player does, then runs frames until the screen is
+  // covered and the field starts.
   void ConfirmAndCover() {
-    Frame(kButtonZ);
+    for (int i = 0; i < 3; ++i) Frame(kButtonZ);
     for (int i = 0; i < 80 && fx.scene().sceneId == kSceneTitle; ++i) Frame();
   }
 };
@@ -108,7 +111,8 @@ TEST_F(TitleFixture, NewGameStartsOnMap901AtItsStartCell) {
   OpenTitle();
   ConfirmAndCover();
   MapSceneEntity& m = fx.scene();
-  ASSERT_EQ(m.sceneId, kSceneField);
+  ASSERT_EQ(m.sceneId, kSceneField) << (fx.host.messageBox.shown.empty() ? std::string("no message")
+                                                                          : os::ToUtf8(fx.host.messageBox.shown[0].text));
   EXPECT_EQ(m.currentMap, 901);
   EXPECT_EQ(m.previousMap, 901);
   EXPECT_EQ(m.mapObjects[0].mapX, 2208);
@@ -117,7 +121,7 @@ TEST_F(TitleFixture, NewGameStartsOnMap901AtItsStartCell) {
   EXPECT_EQ(m.partyMembers[0], 40);
   EXPECT_EQ(m.partyMembers[4], 43);
   EXPECT_EQ(fx.game->system->runtime.playFramesLow, 0u);
-  EXPECT_EQ(m.fadeAlpha, 255);  // the field starts covered and uncovers
+  EXPECT_EQ(m.fadeAlpha, 250);  // the field starts covered; this frame took one uncover step
   EXPECT_EQ(m.fadeCover, 0);
   EXPECT_EQ(m.fadeUncover, 1);
   EXPECT_EQ(fx.game->system->runtime.bgmFadeInRequest, 1);
@@ -156,6 +160,7 @@ TEST_F(TitleFixture, ContinueRestoresTheSavedGame) {
   CLoadFile loader(fx.game->system, fx.game->mapScene);
   ASSERT_TRUE(loader.WriteSaveFile(exe.u16() + u"save0004.dat", 3));
   m.ResetGameState();
+  m.texturesReloading = 0;
   s.runtime.playFramesLow = 0;
 
   OpenTitle();
