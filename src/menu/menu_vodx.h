@@ -55,6 +55,10 @@ class CMenuVoDX : public Menu {
   void UpdateShop();
   void DrawShop();
 
+  // Field menu (its bodies land with the field menu).
+  void UpdateFieldMenu();
+  int32_t RunFieldMenu();
+
   System* system = nullptr;
   MapSceneEntity* mapScene = nullptr;
   BattleSceneEntity* battleScene = nullptr;

@@ -1,13 +1,41 @@
 #include "os/sdl_window.h"
 
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
+
 #include "os/sdl_events.h"
 #include "os/utf.h"
 
 namespace os {
 
 namespace {
+
 constexpr uint32_t kResizeSettleMs = 250;  // a resize counts as finished after this quiet time
+
+// On X11 the window manager is asked to keep 16:9 while the user drags; the shell's aspect rule
+// still corrects the size when a resize ends, for window managers that ignore the hint.
+void HintAspect(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  long supplied = 0;
+  XGetWMNormalHints(info.info.x11.display, info.info.x11.window, hints, &supplied);
+  hints->flags |= PAspect;
+  hints->min_aspect.x = hints->max_aspect.x = 16;
+  hints->min_aspect.y = hints->max_aspect.y = 9;
+  XSetWMNormalHints(info.info.x11.display, info.info.x11.window, hints);
+  XFree(hints);
+#else
+  (void)window;
+#endif
 }
+
+}  // namespace
 
 SdlWindow::SdlWindow() = default;
 
@@ -28,6 +56,7 @@ bool SdlWindow::Create(std::u16string_view title, int32_t w, int32_t h) {
   window_ = SDL_CreateWindow(ToUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                              w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window_) return false;
+  HintAspect(window_);
   stable_ = GetRect();
   return true;
 }

@@ -1,4 +1,4 @@
-// A real SDL window (hidden) with the OpenGL Gpu, for drawing tests and benchmarks under Xvfb.
+// A real SDL window (hidden) with the OpenGL Gpu, for drawing tests under Xvfb.
 #pragma once
 #include <memory>
 

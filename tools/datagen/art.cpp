@@ -319,12 +319,13 @@ Canvas TitleBackground() {
   return c;
 }
 
+// Text centred in its box, or from row `top` when that is not negative.
 void OutlinedText(Canvas& c, const ArtLibrary& lib, std::u32string_view t, int x, int y, int scale, Rgb top, Rgb bottom,
-                  int boxW, int boxH) {
+                  int boxW, int boxH, int fromRow = -1) {
   Canvas tmp(boxW, boxH);
   int w = Canvas::TextWidth(lib, t, scale);
   int tx = (boxW - w) / 2;
-  int ty = (boxH - 7 * scale) / 2;
+  int ty = fromRow >= 0 ? fromRow : (boxH - 7 * scale) / 2;
   tmp.Text(lib, t, tx, ty, scale, top);
   for (int j = 0; j < boxH; ++j)
     for (int i = 0; i < boxW; ++i)
@@ -337,9 +338,10 @@ Canvas TitleParts(const ArtLibrary& lib) {
   Canvas c(512, 512);
   // Logo (0, 0) 160 x 48.
   OutlinedText(c, lib, U"LUNOR", 0, 0, 5, Hex(0xfff4c0), Hex(0xc08a30), 160, 48);
-  // The two choices (160, 0) and (160, 32), 96 x 32 each.
-  OutlinedText(c, lib, U"はじめから", 160, 0, 2, kWhite, Hex(0x9ab0e0), 96, 32);
-  OutlinedText(c, lib, U"つづきから", 160, 32, 2, kWhite, Hex(0x9ab0e0), 96, 32);
+  // The two choices (160, 0) and (160, 32), 96 x 32 each. The title's cursor is a thin bar
+  // 53 pixels below the top of the drawn choice: the words stand in the upper half, over it.
+  OutlinedText(c, lib, U"はじめから", 160, 0, 2, kWhite, Hex(0x9ab0e0), 96, 32, 1);
+  OutlinedText(c, lib, U"つづきから", 160, 32, 2, kWhite, Hex(0x9ab0e0), 96, 32, 1);
   // "Now loading" (256, 0) 256 x 44.
   OutlinedText(c, lib, U"NOW LOADING...", 256, 0, 3, kWhite, Hex(0xa0a0c0), 256, 44);
   // The loading picture (0, 256) 512 x 256: a dim sky with the moon.
