@@ -7,7 +7,7 @@
 
 #include "game/dungeon.h"
 #include "game/field_background.h"
-#include "game/field_event_placeholder.h"
+#include "game/event.h"
 #include "game/game.h"
 #include "game/game_random.h"
 #include "game/object_vodx.h"
