@@ -4,6 +4,7 @@
 
 #include "battle_view/battle_field.h"
 #include "battle_view/battle_results.h"
+#include "game/event.h"
 #include "battle_view_support.h"
 #include "menu/battle_menu.h"
 
@@ -223,8 +224,10 @@ TEST(BattleOutcome, DefeatEndsTheGameExceptInTheTwoStoryBattles) {
     EXPECT_EQ(f.m.defeatContinues, c.storyLost);
     EXPECT_EQ(f.m.gold, c.gold);
     EXPECT_EQ(f.m.fadeUncover, 1);
-    EXPECT_EQ(g_battleEscaped, 0);
-    EXPECT_EQ(f.b.endCounter, 0);  // the battle record was reset
+    if (c.scene == kSceneField) {
+      EXPECT_EQ(f.m.battleReturnFlag, 1);
+    }
+      EXPECT_EQ(f.b.endCounter, 0);  // the battle record was reset
   }
 }
 
@@ -244,7 +247,6 @@ TEST(BattleOutcome, VictoryReturnsToTheFieldWithItsMusic) {
   EXPECT_EQ(f.m.battleReturnFlag, 1);
   EXPECT_EQ(f.m.defeatContinues, 0);
   EXPECT_EQ(f.m.battleSetUpDone, 0);
-  EXPECT_EQ(g_battleEscaped, 0);
 }
 
 TEST(BattleOutcome, RunningFromABossGivesNoRewardAndNoFlag) {
@@ -257,8 +259,7 @@ TEST(BattleOutcome, RunningFromABossGivesNoRewardAndNoFlag) {
   f.b.escapeFrames = 44;
   LeaveThroughResults(f);
   EXPECT_EQ(f.m.sceneId, kSceneField);
-  EXPECT_EQ(f.m.battleReturnFlag, 1);
-  EXPECT_EQ(g_battleEscaped, 1);
+  EXPECT_EQ(f.m.battleReturnFlag, kBattleReturnEscaped);
   EXPECT_EQ(f.m.defeatContinues, 0);
   EXPECT_EQ(f.m.storyBattleLost, 0);
   EXPECT_EQ(f.m.gold, 100);

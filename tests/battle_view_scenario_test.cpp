@@ -30,7 +30,6 @@ TEST(BattleScenario, ConfirmPressesWinABattleAndReturnToTheField) {
   EXPECT_EQ(f.m.battleReturnFlag, 1);
   EXPECT_EQ(f.game->system->runtime.bgmTrack.load(), 6);
   EXPECT_EQ(f.m.battleSetUpDone, 0);
-  EXPECT_EQ(g_battleEscaped, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "battle_view/battle_common.h"
+#include "game/event.h"
 #include "game/game.h"
 #include "game/game_random.h"
 #include "platform/load_file.h"
@@ -11,7 +12,6 @@
 
 uint32_t g_popupColor = 0xFFFFFFFFu;
 uint32_t g_popupColor2 = 0xFFFFFFFFu;
-int32_t g_battleEscaped = 0;
 
 const char16_t g_battlePopupWords[25][12] = {
     u"   miss!!", u"   Poison", u"Paralysis", u"    Sleep", u"Confusion", u"    Stone",
@@ -607,12 +607,13 @@ void CObjectVoDXBtl40::LeaveBattle() {
   if (m.fadeAlpha != 255) return;
   const bool defeated = b.partyDefeated == 1;
   const bool storyBattle = m.currentFormation == 80 || m.currentFormation == 81;
+  // The party ran away when it is out of the fight with someone escaped and was not defeated.
   bool partyOut = true, partyRan = false;
   for (const auto& p : b.party) {
     partyOut &= !StandsInFight(p);
     partyRan |= p.escaped == 1;
   }
-  g_battleEscaped = !defeated && partyOut && partyRan ? 1 : 0;
+  const bool escaped = !defeated && partyOut && partyRan;
   if (defeated && !storyBattle) {
     b.Reset();
     m.objectsResetPending = 1;
@@ -646,7 +647,8 @@ void CObjectVoDXBtl40::LeaveBattle() {
   rt.bgmTrack = rt.fieldBgmTrack;
   rt.previousBgmTrack = rt.fieldBgmTrack;
   if (rt.bgmRestartRequest == 1) RequestBgmRewind(rt.fieldBgmTrack);
-  m.battleReturnFlag = 1;
+  // The story tells an escape apart: a boss fled from gives no reward and sets no flag.
+  m.battleReturnFlag = escaped ? kBattleReturnEscaped : 1;
   m.sceneId = kSceneField;
   rt.bgmRestartRequest = 0;
   rt.bgmFadeOutRequest = 0;

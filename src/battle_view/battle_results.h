@@ -11,10 +11,6 @@ class BattleSceneEntity;
 extern uint32_t g_popupColor;
 extern uint32_t g_popupColor2;
 
-// How the last battle was left: 1 when the party ran away (the story gives no reward and sets no
-// flag for a boss it fled from), 0 after a victory or a defeat. Set when the battle is left.
-extern int32_t g_battleEscaped;
-
 // The 25 nine-character pop-up words, by PopupWord.
 extern const char16_t g_battlePopupWords[25][12];
 
