@@ -407,7 +407,8 @@ TEST(GeneratedFormats, SheetsHoldPicturesWhereTheGameDrawsFrom) {
   // Window skins: ten skins and two cursor frames, fill and border.
   Png skin = ReadPng(DataFile(names[5]));
   for (uint32_t k = 0; k < 12; ++k) {
-    EXPECT_TRUE(skin.AnyOpaque(16 * k, 0, 16, 16)) << k;
+    // Skins have a fill; the cursor frames (10, 11) are drawn over text and have none.
+    EXPECT_EQ(skin.AnyOpaque(16 * k, 0, 16, 16), k < 10) << k;
     EXPECT_TRUE(skin.Opaque(16 * k + 8, 16)) << "top edge of " << k;
   }
   // The title background repeats every 240 rows while it scrolls.

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "game/game.h"
+#include "platform/load_snd.h"
+#include "support/fake_audio.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -102,6 +104,31 @@ TEST(MusicFade, NothingWithoutARequestAndTheGameStepRunsSilent) {
   for (int i = 0; i < 101; ++i) EXPECT_EQ(f.game->UpdateBgmFade(), 1);
   EXPECT_EQ(r.bgmFadeInRequest, 0);
   EXPECT_EQ(r.bgmFadeStep, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The fade-in reaches the music voice itself.
+TEST(MusicFade, RaisesTheMusicVoice) {
+  fake::GameFixture f;
+  fake::AudioDevice device;
+  f.host.host.audio = &device;
+  RuntimeState& r = f.runtime();
+  r.soundMode = kSoundOgg;
+  f.game->audio->system = f.game->system;
+  ASSERT_TRUE(f.game->audio->Init());
+  ASSERT_TRUE(CLoadSnd().CreateBgmVoice());
+  r.bgmVolume = 5000;
+  r.bgmFadeInRequest = 1;
+  f.game->UpdateBgmFade();
+  EXPECT_FLOAT_EQ(device.Get(f.game->audio->bgmVoice).volume, 0.0f);
+  for (int i = 0; i < 60; ++i) f.game->UpdateBgmFade();
+  EXPECT_NEAR(device.Get(f.game->audio->bgmVoice).volume, 0.3f, 1e-6);
+  for (int i = 0; i < 60; ++i) f.game->UpdateBgmFade();
+  EXPECT_FLOAT_EQ(device.Get(f.game->audio->bgmVoice).volume, 0.5f);
+  f.game->audio->Shutdown();
 }
 
 }  // namespace

@@ -137,3 +137,22 @@ TEST(GameRandom, DrawsComeFromTheOneSeededSource) {
 }
 
 }  // namespace
+
+namespace {
+
+// The battle background and the ending picture reach the sprite queue.
+TEST(ScenePictures, QueuedAsOneSprite) {
+  fake::GameFixture f;
+  f.game->graphics->system = f.game->system;
+  f.game->graphics->ClearSpriteQueue();
+  QueueScenePicture(BattleBackgroundPicture(3));
+  QueueScenePicture(EndingPicture());
+  ASSERT_EQ(f.game->graphics->quadCount, 2);
+  EXPECT_EQ(f.game->graphics->quadTexture[0], 283);
+  EXPECT_EQ(f.game->graphics->quadTexture[1], 3);
+  // Top-left of the ending picture at (16, 0), 1536 wide: clip x from 16 / 640 - 1.
+  EXPECT_NEAR(f.game->graphics->vertices[4 + 1].x, 16.0f / 640.0f - 1.0f, 1e-5);
+  EXPECT_NEAR(f.game->graphics->vertices[4 + 3].x, (16.0f + 1536.0f) / 640.0f - 1.0f, 1e-5);
+}
+
+}  // namespace

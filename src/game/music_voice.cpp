@@ -1,4 +1,9 @@
 #include "game/music_voice.h"
 
-// No music voice yet: the sound side replaces this with its voice's volume.
-void SetMusicVoiceVolume(CXa2* /*audio*/, float /*volume*/) {}
+#include "os/audio_device.h"
+#include "platform/sound.h"
+
+void SetMusicVoiceVolume(CXa2* audio, float volume) {
+  if (!audio || !audio->SoundOn() || !audio->bgmVoice) return;
+  audio->xaudio->SetVolume(audio->bgmVoice, volume);
+}

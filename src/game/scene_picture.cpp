@@ -1,4 +1,13 @@
 #include "game/scene_picture.h"
 
-// The sprite queue lands with the renderer; until then the picture is not drawn.
-void QueueScenePicture(const ScenePicture& /*picture*/) {}
+#include "game/game.h"
+#include "platform/sprite_params.h"
+
+void QueueScenePicture(const ScenePicture& p) {
+  SpriteParams s = PlainSprite(p.texture, p.x, p.y, p.width, p.height, p.srcX, p.srcY, p.srcWidth,
+                               p.srcHeight, p.color);
+  s.scaleX = p.scaleX;
+  s.scaleY = p.scaleY;
+  s.blend = p.blend;
+  g_game->graphics->QueueSprite(s);
+}

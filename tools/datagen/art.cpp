@@ -222,8 +222,11 @@ Canvas WindowSkins() {
       light = Hex(0xfffff0);
       dark = top;
     }
-    for (int j = 0; j < 16; ++j)
-      for (int i = 0; i < 16; ++i) c.Set(u + i, j, Mix(top, bottom, j / 15.0));
+    // Centre fill. The cursor frames are drawn over the text they mark, so theirs stays empty:
+    // only their border shows.
+    if (k < 10)
+      for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i) c.Set(u + i, j, Mix(top, bottom, j / 15.0));
     // Border block: 4 x 4 corners, edges between them; a light rim on the outside, a dark
     // line inside it.
     for (int j = 0; j < 16; ++j)
