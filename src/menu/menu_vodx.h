@@ -28,6 +28,12 @@ class CMenuVoDX : public Menu {
   void DrawSaveSlotTimes();
   int32_t DrawSaveSlotSummaries();
 
+  // The field menu: the input step (before the player's input is read) and the draw-and-act step
+  // (after the map characters are queued). RunFieldMenu returns 0 when an Order swap cannot reload
+  // the leader's figure or a save cannot be written, 1 otherwise.
+  void UpdateFieldMenu();
+  int32_t RunFieldMenu();
+
   System* system = nullptr;
   MapSceneEntity* mapScene = nullptr;
   BattleSceneEntity* battleScene = nullptr;
