@@ -91,20 +91,8 @@ Rig* g_rig = nullptr;
 
 SpriteParams Quad(int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw,
                   int32_t sh, uint32_t color = 0xFFFFFFFF, int32_t blend = 0) {
-  SpriteParams p{};
-  p.x = x;
-  p.y = y;
-  p.width = w;
-  p.height = h;
-  p.srcX = sx;
-  p.srcY = sy;
-  p.srcWidth = sw;
-  p.srcHeight = sh;
-  p.scaleX = 1.0f;
-  p.scaleY = 1.0f;
-  p.color = color;
+  SpriteParams p = PlainSprite(slot, x, y, w, h, sx, sy, sw, sh, color);
   p.blend = blend;
-  p.texture = slot;
   return p;
 }
 

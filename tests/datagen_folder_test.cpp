@@ -390,8 +390,9 @@ TEST(GeneratedFormats, SheetsHoldPicturesWhereTheGameDrawsFrom) {
   for (uint32_t y = 0; y < 16; ++y)
     for (uint32_t x = 32; x < 48; ++x) {
       ASSERT_TRUE(ui.Opaque(x, y));
-      png_color white = ui.Colour(x, y);
-      ASSERT_TRUE(white.red == 255 && white.green == 255 && white.blue == 255) << "the fade cell is white";
+      // The fade quad shows this cell at the fade's alpha and the borders mask with it: black.
+      png_color c = ui.Colour(x, y);
+      ASSERT_TRUE(c.red == 0 && c.green == 0 && c.blue == 0) << "the fade cell is black";
     }
   struct Cell {
     uint32_t x, y, w, h;

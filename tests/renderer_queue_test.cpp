@@ -13,18 +13,7 @@
 namespace {
 
 SpriteParams Sprite(int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h) {
-  SpriteParams p{};
-  p.x = x;
-  p.y = y;
-  p.width = w;
-  p.height = h;
-  p.srcWidth = w;
-  p.srcHeight = h;
-  p.scaleX = 1.0f;
-  p.scaleY = 1.0f;
-  p.color = 0xFFFFFFFF;
-  p.texture = slot;
-  return p;
+  return PlainSprite(slot, x, y, w, h, 0, 0, w, h);
 }
 
 struct Queue : ::testing::Test {

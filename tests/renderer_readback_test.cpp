@@ -20,18 +20,8 @@ int Expand(int v5) { return static_cast<int>(std::lround(v5 * 255.0 / 31.0)); }
 
 SpriteParams Sprite(int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color = 0xFFFFFFFF,
                     int32_t blend = 0) {
-  SpriteParams p{};
-  p.x = x;
-  p.y = y;
-  p.width = w;
-  p.height = h;
-  p.srcWidth = w;
-  p.srcHeight = h;
-  p.scaleX = 1.0f;
-  p.scaleY = 1.0f;
-  p.color = color;
+  SpriteParams p = PlainSprite(slot, x, y, w, h, 0, 0, w, h, color);
   p.blend = blend;
-  p.texture = slot;
   return p;
 }
 

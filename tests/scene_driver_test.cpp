@@ -42,9 +42,10 @@ TEST(SceneDrivers, FieldFadesRunTwiceAsFast) {
   fake::GameFixture f;
   MapSceneEntity& m = f.scene();
   m.sceneId = kSceneField;
+  m.partyCount = 0;  // no leader figure to load
   m.fadeCover = 1;
   int frames = 0;
-  while (m.fadeAlpha < 255) {
+  while (m.fadeAlpha < 255 && frames < 100) {
     RunFieldScene();
     ++frames;
   }

@@ -83,7 +83,7 @@ TEST(Executable, OpensItsWindowAndQuitsOnEsc) {
   EXPECT_NE(info.find("Width: 1280"), std::string::npos) << info;
   EXPECT_NE(info.find("Height: 720"), std::string::npos) << info;
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a few frames of the title
+  std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // past the texture load: the title
   Sh("import -window " + id + " '" + (build / "smoke.png").string() + "' 2>/dev/null");
   // Esc, again every two seconds until the game is gone (a loaded machine may drop a key).
   int status = -1;

@@ -60,6 +60,13 @@ enum BattleCommand : int32_t {
   kCommandNone = 6,
 };
 
+// Placement of the action effect animation.
+enum EffectTargetMode : int32_t {
+  kEffectOnTargets = 0,
+  kEffectMiddle = 1,  // once, in the middle of the play area
+  kEffectBottom = 2,  // once, at its bottom middle
+};
+
 enum BoostStat : int32_t {
   kBoostPower = 0,
   kBoostDefence = 1,

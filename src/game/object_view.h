@@ -1,12 +1,3 @@
-// CObjectVoDX: field characters and the frame overlays of every scene.
-// (Placeholder until its views land: each step does nothing yet.)
+// CObjectVoDX lives in game/object_vodx.h.
 #pragma once
-#include <cstdint>
-
-class CObjectVoDX {
- public:
-  CObjectVoDX() = default;
-  virtual ~CObjectVoDX() = default;
-  void DrawFade() {}
-  void DrawBorders() {}
-};
+#include "game/object_vodx.h"

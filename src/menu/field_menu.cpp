@@ -175,8 +175,7 @@ bool StepRest(FieldMenuFrame& f, int32_t slot, bool closeAllowed, bool closeOnCo
 void RestartDescription(FieldMenuFrame& f) {
   f.m.textProgress.descriptionIndex = 1;
   f.m.textProgress.lastDescriptionIndex = 0;
-  f.m.textProgress.charsShown = 0;
-  f.m.textProgress.pageDone = 0;
+  f.view.ResetTextProgress();
 }
 
 void StepCommandWindow(FieldMenuFrame& f) {
@@ -1215,6 +1214,7 @@ int32_t CMenuVoDX::RunFieldMenu() {
         paint.ItemIcon(id, x + 318, y + 87, colour);
         paint.ItemName(id, x + 338, y + 84, colour);
       }
+      DrawDescription(0, 0, 0);
       for (int32_t i = 0; i < shown; ++i) {
         const int32_t k = m.itemListTop + i;
         const bool counted = f.ItemIdAt(k) < 300 && m.itemQuantities[k] != 0;
@@ -1236,6 +1236,7 @@ int32_t CMenuVoDX::RunFieldMenu() {
         QueueQuad(kItemIconTexture, x + 318, y + 88, 16, 16, 16 * (MagicIconNumber(magic) + 1), 64, 16, 16, colour);
         paint.MagicName(id, x + 338, y + 84, colour);
       }
+      DrawDescription(0, 1, 0);
       for (int32_t i = 0; i < shown; ++i) {
         const int32_t id = m.learnedMagic[c][top + i].magicId;
         const MagicRecord& magic = m.magic[InRange(id, 0, kMagicTableSize - 1) ? id : 0];
@@ -1265,6 +1266,7 @@ int32_t CMenuVoDX::RunFieldMenu() {
         paint.ItemIcon(id, 288 * (i % 3) + 318, 20 * (i / 3) + 325, colour);
         paint.ItemName(id, 288 * (i % 3) + 338, 20 * (i / 3) + 322, colour);
       }
+      DrawDescription(1, 0, 0);
       paint.Figures(*member, 362, 44);
       UpdateEquipmentStatistics(m, *member);
       paint.Statistics(*member, 706, 6);

@@ -8,20 +8,7 @@ uint32_t g_partyCursorColour = 0xBFFFFFFF;
 
 void QueueQuad(int32_t texture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t srcX, int32_t srcY,
                int32_t srcW, int32_t srcH, uint32_t colour) {
-  SpriteParams p{};
-  p.x = x;
-  p.y = y;
-  p.width = w;
-  p.height = h;
-  p.srcX = srcX;
-  p.srcY = srcY;
-  p.srcWidth = srcW;
-  p.srcHeight = srcH;
-  p.scaleX = 1.0f;
-  p.scaleY = 1.0f;
-  p.color = colour;
-  p.texture = texture;
-  g_game->graphics->QueueSprite(p);
+  g_game->graphics->QueueSprite(PlainSprite(texture, x, y, w, h, srcX, srcY, srcW, srcH, colour));
 }
 
 Menu::Menu() : scene(g_game->mapScene) {}

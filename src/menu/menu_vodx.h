@@ -28,6 +28,33 @@ class CMenuVoDX : public Menu {
   void DrawSaveSlotTimes();
   int32_t DrawSaveSlotSummaries();
 
+  // Typewriter text (typewriter.cpp). Mode 0 talk message, 1 description (descriptionKind 0
+  // item, 1 magic): reveals one unit a frame and draws the page.
+  void DrawTypewriterText(int32_t mode, int32_t x, int32_t y, int32_t descriptionKind);
+  // DrawTypewriterText, or the whole page at once after a device re-creation (redrawPage).
+  void DrawTypewriterPage(int32_t mode, int32_t x, int32_t y, int32_t descriptionKind);
+  // The blinking end-of-page prompt at placement 0 (talk window), 1, 2 or 3.
+  void DrawPagePrompt(int32_t placement);
+  // The description of the highlighted item or magic: kind 1 shop goods, 2 shop inventory,
+  // 0 the field lists (b = 1 magic; b = 0 items, a = 1 in the target step). Returns 1.
+  int32_t DrawDescription(int32_t a, int32_t b, int32_t kind);
+  void ResetTextProgress();
+
+  // Talk window (talk_window.cpp): one frame of its states, called by the events while their
+  // talk runs; its drawing, called by the field driver while windowState[0] is 1..16; the
+  // player and the person talked to turning toward each other.
+  void UpdateTalkWindow(int32_t messageIndex, int32_t pageCount, int32_t hasChoice, int32_t closeAtOnce);
+  void DrawTalkWindow();
+  void FaceTalkPartner();
+
+  // Yes/no window (yes_no.cpp): updates and draws; called by the field driver while
+  // choiceRequest, pageDone and pagesLeft are all 1.
+  void RunChoiceWindow();
+
+  // Shop (shop.cpp): called by the field driver, in this order, while shopRequest is set.
+  void UpdateShop();
+  void DrawShop();
+
   // The field menu: the input step (before the player's input is read) and the draw-and-act step
   // (after the map characters are queued). RunFieldMenu returns 0 when an Order swap cannot reload
   // the leader's figure or a save cannot be written, 1 otherwise.

@@ -35,3 +35,24 @@ struct SpriteParams {
   int32_t texture = 0;    // texture slot
 };
 static_assert(sizeof(SpriteParams) == 23 * 4);
+
+// The plain quad most drawing uses: a source rectangle of a texture at scale 1, no flip, pivot or
+// rotation, blend 0.
+inline SpriteParams PlainSprite(int32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                                int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
+                                uint32_t color = 0xFFFFFFFFu) {
+  SpriteParams p{};
+  p.x = x;
+  p.y = y;
+  p.width = width;
+  p.height = height;
+  p.srcX = srcX;
+  p.srcY = srcY;
+  p.srcWidth = srcWidth;
+  p.srcHeight = srcHeight;
+  p.scaleX = 1.0f;
+  p.scaleY = 1.0f;
+  p.color = color;
+  p.texture = texture;
+  return p;
+}

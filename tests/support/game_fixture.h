@@ -15,6 +15,7 @@ struct GameFixture {
     g_game = game;
   }
   ~GameFixture() {
+    delete[] game->mapScene->mapPlanes;  // a map the test loaded
     delete game->audio;
     delete game->input;
     delete game->graphics;

@@ -167,7 +167,7 @@ Canvas InterfaceSheet(const ArtLibrary& lib) {
   Canvas c(512, 112);
   const Rgb shadow = Hex(0x181420);
   Ellipse(c, 4, 4, 24, 10, shadow);                 // field shadow (0, 0) 32 x 16
-  c.Fill(32, 0, 16, 16, Hex(0xffffff));             // fade cell
+  c.Fill(32, 0, 16, 16, Hex(0x000000));             // fade and border cell: black
   c.Fill(48, 0, 16, 16, Hex(0xffffff));             // critical flash
   c.Put(lib, "cursor_target", 64, 0);
   c.Put(lib, "cursor_command", 80, 0);
