@@ -507,3 +507,25 @@ TEST(FieldMenuIcons, ItemAndMagicIcons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FieldMenuFixture, AnOrderSwapWhoseLeaderFigureFailsEndsTheGameOnce) {
+  fx.host.window.exists = true;
+  sys().runtime.dataPath = exe.u16();
+  const std::u16string name = u"grp\\missing_leader.png";
+  std::copy(name.begin(), name.end(), m().graphicsFileList[24 + 2]);
+  OpenMenu();
+  ChooseCommand(kFieldOrder);
+  Tap(kButtonZ);
+  Settle();
+  Tap(0, kDirDown);
+  Tap(0, kDirDown);
+  EXPECT_EQ(Frame(kButtonZ), 0);
+  for (int i = 0; i < 3; ++i) Frame(kButtonZ);
+  EXPECT_EQ(m().partyMembers[0], 2) << "the swap is made";
+  EXPECT_EQ(ms().windowState[3], kWindowActive) << "the windows stay as they were";
+  EXPECT_EQ(fx.host.window.destroyCalls, 1);
+}
+
+}  // namespace

@@ -895,6 +895,7 @@ void ChangeEquipment(FieldMenuFrame& f) {
 }  // namespace
 
 int32_t CMenuVoDX::RunFieldMenu() {
+  if (g_leaderFailureShown) return 0;  // the game is ending
   if (CompleteQuit(*this)) return 1;
   FieldMenuFrame f(*this, system->input.buttonBits, system->input.dirBits);
   MapSceneEntity& m = f.m;
@@ -983,7 +984,7 @@ int32_t CMenuVoDX::RunFieldMenu() {
             // The loader has told the player; the game then ends in its normal order, once.
             if (!g_leaderFailureShown) {
               g_leaderFailureShown = true;
-              if (g_host->window) g_host->window->Destroy();
+              if (g_host->window && g_host->window->Exists()) g_host->window->Destroy();
             }
             return 0;
           }
