@@ -529,3 +529,37 @@ TEST_F(FieldMenuFixture, AnOrderSwapWhoseLeaderFigureFailsEndsTheGameOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FieldMenuFixture, DiscardAllRemovesTheStackButALockedItemStays) {
+  for (const bool locked : {false, true}) {
+    ResetFieldMenuState();
+    m().ClearMenuState();
+    SetInventory({{kPotion, 5}, {kSword, 1}});
+    m().items[kPotion].discardLock = locked ? 2 : 0;
+    OpenMenu();
+    ChooseCommand(kFieldItems);
+    Tap(kButtonZ);  // the action window
+    Settle();
+    Tap(0, kDirRight);
+    Tap(0, kDirRight);  // DiscardAll
+    ASSERT_EQ(ms().cursorX[4], kItemDiscardAll);
+    Tap(kButtonZ);  // the confirm window
+    Settle();
+    ASSERT_EQ(ms().windowState[6], kWindowActive);
+    Tap(0, kDirRight);  // yes
+    Tap(kButtonZ);
+    Settle();
+    EXPECT_EQ(ms().windowState[6], kWindowClosed) << locked;
+    if (locked) {
+      EXPECT_EQ(m().inventoryCount, 2);
+      EXPECT_EQ(m().itemQuantities[0], 5);
+    } else {
+      EXPECT_EQ(m().inventoryCount, 1);
+      EXPECT_EQ(m().inventoryEntries[0].itemId, kSword) << "the next entry moves up";
+    }
+  }
+}
+
+}  // namespace

@@ -562,7 +562,8 @@ void CMenuVoDX::UpdateFieldMenu() {
   switch (cmd) {
     case kFieldItems:
       if (f.State(4) == 0 && f.State(5) == 0) {
-        StepListCursor(f, ms.cursorY[2], ms.cursorX[2], mapScene->itemListTop, ms.repeatY[2], ms.repeatX[2], kItemListRows,
+        StepListCursor(f, ms.cursorY[2], ms.cursorX[2], mapScene->itemListTop, ms.repeatY[2], ms.repeatX[2],
+                       kItemListRows,
                        kItemListTopMax, 87, 129, kItemListTopMax);
       }
       if (f.State(3) == kWindowActive && f.State(4) == 0 && f.State(6) == 0 && Shown(f.State(5))) {
@@ -597,7 +598,8 @@ void CMenuVoDX::UpdateFieldMenu() {
         const int32_t v = g_fieldListKeyRepeat.Step(ms.repeatY[2], held, kDirUp, kDirDown);
         if (v) ms.cursorY[2] = Wrap(ms.cursorY[2] + (v == kDirUp ? -1 : 1), 5);
       } else if (Shown(f.State(4))) {
-        StepListCursor(f, ms.cursorY[3], ms.cursorX[3], mapScene->itemListTop, ms.repeatY[3], ms.repeatX[3], kCandidateRows,
+        StepListCursor(f, ms.cursorY[3], ms.cursorX[3], mapScene->itemListTop, ms.repeatY[3], ms.repeatX[3],
+                       kCandidateRows,
                        kCandidateTopMax, 66, 171, 237);
       }
       break;
@@ -835,7 +837,6 @@ bool CastOnParty(FieldMenuFrame& f, const MagicRecord& magic, int32_t amount) {
   for (int32_t p = 0; p < kPartySize; ++p) {
     if (!f.Present(p)) continue;
     CharacterRecord& r = f.m.characters[f.CharacterAt(p)];
-    const bool living = r.hp >= 1;
     if (type == 1 || type == 3 || MagicAilment(type) >= 0 || type == 8 || type == 10) {
       changed |= CastOn(magic, type == 1 || type == 3 ? amount / 2 : amount, r);
     } else if ((type == 11 && r.hp == 0 && r.ailments[kAilmentDown]) || (type == 12 && r.ailments[kAilmentDown])) {
@@ -843,7 +844,6 @@ bool CastOnParty(FieldMenuFrame& f, const MagicRecord& magic, int32_t amount) {
       r.hp = Revive();
       changed = true;
     }
-    (void)living;
   }
   return changed;
 }
@@ -1100,7 +1100,8 @@ int32_t CMenuVoDX::RunFieldMenu() {
       const bool party = item.effectType >= 19;
       const bool usable = party ? (qty && *qty > 0) : f.Present(ms.cursorY[3]);
       if (usable) {
-        const bool took = party ? ApplyItemToParty(f, item) : ApplyItem(item, m.characters[f.CharacterAt(ms.cursorY[3])]);
+        const bool took =
+            party ? ApplyItemToParty(f, item) : ApplyItem(item, m.characters[f.CharacterAt(ms.cursorY[3])]);
         if (item.consumable == 1 && took && qty && *qty > 0) {
           --*qty;
           audio->PlaySe(15);
