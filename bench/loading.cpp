@@ -74,14 +74,19 @@ void BM_LoadGameDataToFirstFrame(benchmark::State& state) {
     g_game = new Game();
     g_game->system->runtime.dataPath = dataPath;
     g_game->system->runtime.soundMode = kSoundNone;
+    g_game->graphics->system = g_game->system;
+    g_game->graphics->mapScene = g_game->mapScene;
+    g_game->graphics->InitDevice();  // on the recording GPU: uploads are kept, nothing drawn
     CReSur(g_game->system, g_game->mapScene).RestartLoad();  // every run does the first step
     state.ResumeTiming();
     const bool ok = LoadGameData(*g_game->system, *g_game->mapScene, loaders);
     state.PauseTiming();
-    if (!ok) state.SkipWithError("start-up loading failed");
     ShutdownGame();
+    if (!ok) {
+      state.SkipWithError("start-up loading failed");
+      break;
+    }
     state.ResumeTiming();
-    if (!ok) break;
   }
 }
 BENCHMARK(BM_LoadGameDataToFirstFrame)->Unit(benchmark::kMillisecond);

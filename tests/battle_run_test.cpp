@@ -75,11 +75,13 @@ TEST(BattleRun, TheBattleSceneDriverRunsARound) {
   ASSERT_EQ(f.m.battleSetUpDone, 1);
   f.m.battleTurnRunning = 1;  // the menu's hand-over
   int frames = 0;
-  while (f.b.roundFinished == 0 && frames < 2000) {
+  while (f.m.battleTurnRunning == 1 && frames < 2000) {
     RunBattleScene();
     ++frames;
   }
-  EXPECT_EQ(f.b.roundFinished, 1);
+  // The end of the round hands the next round back to the command menu.
+  EXPECT_EQ(f.m.battleTurnRunning, 0);
+  EXPECT_EQ(f.b.roundFinished, 0);
   EXPECT_EQ(f.b.enemies[0].hp, 470);
   EXPECT_EQ(f.b.party[0].hp, 90);
 }

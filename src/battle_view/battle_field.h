@@ -1,12 +1,44 @@
-// CObjectVoDXBtl30: the battle field and its effects.
-// (Placeholder until its views land: each step does nothing yet.)
+// CObjectVoDXBtl30: the battle field. Each frame it keeps the battlers' display state (fades,
+// knock-outs and revivals at phase 11, clamps, low HP, weapon cells) and queues the battlers,
+// weapons, cursors, hit sprites and the action effect particles; later the critical flash.
 #pragma once
 #include <cstdint>
 
+class System;
+class MapSceneEntity;
+class BattleSceneEntity;
+struct EffectParams;
+
+// Program-wide effect state (not saved).
+extern uint32_t g_effectColor1;
+extern uint32_t g_effectColor2;
+extern int32_t g_effectRenderFlag2;
+extern int32_t g_effectBobCounter;
+extern double g_effectHomingX;
+extern double g_effectHomingY;
+
 class CObjectVoDXBtl30 {
  public:
-  CObjectVoDXBtl30() = default;
+  CObjectVoDXBtl30();
   virtual ~CObjectVoDXBtl30() = default;
-  void DrawBattleField() {}
-  void DrawCriticalFlash() {}
+
+  void DrawBattleField();
+  void DrawActingMemberBody();
+  void DrawActingEnemyBody();
+  void DrawCriticalFlash();
+
+ private:
+  void Upkeep();
+  void WeaponCells(bool party);
+  void DrawParty(int32_t pose);
+  bool DrawMemberSwing(int32_t pose);
+  void DrawEnemies(int32_t pose);
+  bool DrawEnemySwing(int32_t pose);
+  void DrawHitSprites();
+  void UpdateEffects(const EffectParams& p);
+  void DrawEffects(const EffectParams& p);
+
+  System* system_;
+  MapSceneEntity* map_;
+  BattleSceneEntity* battle_;
 };

@@ -1,0 +1,170 @@
+// The battle command menu driven by scripted input: one command per member, targets, the hand-
+// over of the round, and the battle menu's key repeat.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "battle_view_support.h"
+#include "menu/battle_menu.h"
+
+namespace {
+
+using battle_view_test::BattleFixture;
+
+struct MenuFixture : BattleFixture {
+  void Frame(int32_t buttons, int32_t dirs = 0) {
+    sys.input.buttonBits = buttons;
+    sys.input.dirBits = dirs;
+    CMenuVoDXBtl menu;
+    menu.UpdateBattleMenu();
+    menu.DrawBattleMenu();
+  }
+  void Idle(int n) {
+    for (int i = 0; i < n; ++i) Frame(0);
+  }
+  void Press(int32_t buttons, int32_t dirs = 0) {
+    Frame(buttons, dirs);
+    Idle(24);  // long enough for a window to close and the next to open
+  }
+  int32_t State() const { return m.menuState.windowState[kMenuSlotCommand]; }
+};
+
+TEST(BattleMenu, OneCommandPerMemberThenTheRoundStarts) {
+  MenuFixture f;
+  f.m.partyCommands[3] = f.m.partyCommands[4] = kCommandAttack;
+  f.Idle(12);
+  ASSERT_EQ(f.State(), kBtlChooseCommand);
+  EXPECT_EQ(f.b.party[0].commandCursor, 1);
+
+  // Member 0: attack, target moved from enemy 0 to enemy 1.
+  f.Press(kButtonZ);
+  ASSERT_EQ(f.State(), kBtlChooseTarget);
+  EXPECT_EQ(f.b.party[0].targetEnemy[0], 0);
+  EXPECT_EQ(f.b.enemies[0].targetCursor, 1);
+  f.Press(0, kDirDown);
+  EXPECT_EQ(f.b.party[0].targetEnemy[0], 1);
+  EXPECT_EQ(f.b.enemies[1].targetCursor, 1);
+  EXPECT_EQ(f.b.enemies[0].targetCursor, 0);
+  f.Press(0, kDirDown);  // wraps over the two enemies in the fight
+  EXPECT_EQ(f.b.party[0].targetEnemy[0], 0);
+  f.Press(0, kDirDown);
+  f.Press(kButtonZ);
+  EXPECT_EQ(f.b.commandMember, 1);
+  EXPECT_EQ(f.m.battlerTurnFlags[0], 1);
+
+  // Member 1: defend (two steps down).
+  f.Press(0, kDirDown);
+  f.Press(0, kDirDown);
+  EXPECT_EQ(f.m.menuState.cursorY[1], kCommandDefend);
+  f.Press(kButtonZ);
+  EXPECT_EQ(f.b.commandMember, 2);
+  EXPECT_EQ(f.m.battleTurnRunning, 0);
+
+  // Member 2: up from attack wraps to escape.
+  f.Press(0, kDirUp);
+  EXPECT_EQ(f.m.menuState.cursorY[1], kCommandEscape);
+  f.Press(kButtonZ);
+
+  EXPECT_EQ(f.m.battleTurnRunning, 1);
+  EXPECT_EQ(f.b.commandMember, 0);
+  EXPECT_EQ(f.m.partyCommands[0], kCommandAttack);
+  EXPECT_EQ(f.b.party[0].targetEnemy[0], 1);
+  EXPECT_EQ(f.b.party[0].targetOwnSide[0], 0);
+  EXPECT_EQ(f.b.party[0].targetAll[0], 0);
+  EXPECT_EQ(f.m.partyCommands[1], kCommandDefend);
+  EXPECT_EQ(f.m.partyCommands[2], kCommandEscape);
+  // The absent members were given no action.
+  EXPECT_EQ(f.m.partyCommands[3], kCommandNone);
+  EXPECT_EQ(f.m.partyCommands[4], kCommandNone);
+  EXPECT_EQ(f.State(), 0);
+
+  // The menu waits while the round runs.
+  f.Idle(20);
+  EXPECT_EQ(f.m.menuState.openStep[0], 0);
+}
+
+TEST(BattleMenu, CancelStepsBackAndSilenceRefusesMagic) {
+  MenuFixture f;
+  f.Idle(12);
+  f.Press(0, kDirDown);
+  f.Press(0, kDirDown);
+  f.Press(kButtonZ);  // member 0 defends
+  ASSERT_EQ(f.b.commandMember, 1);
+  f.Press(kButtonX);  // back to member 0
+  EXPECT_EQ(f.b.commandMember, 0);
+  EXPECT_EQ(f.m.battlerTurnFlags[0], 0);
+  EXPECT_EQ(f.State(), kBtlChooseCommand);
+  f.Press(kButtonX);  // member 0's window opens again
+  EXPECT_EQ(f.b.commandMember, 0);
+
+  f.b.party[0].silenced = 1;
+  f.Press(0, kDirDown);  // the cursor starts on attack again
+  ASSERT_EQ(f.m.menuState.cursorY[1], kCommandMagic);
+  f.Press(kButtonZ);
+  EXPECT_EQ(f.State(), kBtlChooseCommand);
+  EXPECT_EQ(f.m.battleMagicListOpen, 0);
+}
+
+TEST(BattleMenu, MagicFromTheListOnAPartyMember) {
+  MenuFixture f;
+  f.m.learnedMagicCounts[40] = 2;
+  f.m.learnedMagic[40][0].magicId = 12;
+  f.m.learnedMagic[40][1].magicId = 7;
+  f.m.magic[7] = {7, 2, 1, 0, 10, 5, 0};   // one party member, heals, 5 MP
+  f.m.magic[12] = {12, 1, 13, 0, 10, 50, 0};  // costs more MP than the member has
+  f.Idle(12);
+  f.Press(0, kDirDown);
+  f.Press(kButtonZ);
+  ASSERT_EQ(f.m.battleMagicListOpen, 1);
+  ASSERT_EQ(f.m.menuState.windowState[kMenuSlot3], kWindowActive);
+  // The list was sorted by id on the way: 7 first.
+  EXPECT_EQ(f.b.party[0].magicId[0], 7);
+  f.Press(0, kDirRight);
+  EXPECT_EQ(f.b.party[0].magicId[0], 12);
+  f.Press(kButtonZ);  // refused: not enough MP
+  EXPECT_EQ(f.State(), kBtlChooseFromList);
+  f.Press(0, kDirLeft);
+  f.Press(kButtonZ);
+  ASSERT_EQ(f.State(), kBtlChooseTarget);
+  EXPECT_EQ(f.m.menuState.cursorX[0], kTargetOneMember);
+  EXPECT_EQ(f.b.party[0].targetMember[0], 0);
+  f.Press(0, kDirDown);
+  f.Press(0, kDirDown);
+  EXPECT_EQ(f.b.party[2].targetCursor, 1);
+  f.Press(kButtonZ);
+  EXPECT_EQ(f.m.partyCommands[0], kCommandMagic);
+  EXPECT_EQ(f.b.party[0].targetMember[0], 2);
+  EXPECT_EQ(f.b.party[0].targetOwnSide[0], 1);
+  EXPECT_EQ(f.b.party[0].targetAll[0], 0);
+  EXPECT_EQ(f.m.battlerTurnFlags[0], 2);
+  EXPECT_EQ(f.b.commandMember, 1);
+  EXPECT_EQ(f.m.menuState.openStep[2], 0);  // the list closed with the member's window
+}
+
+TEST(BattleMenu, RoundStartsAtOnceWhenNobodyCanChoose) {
+  MenuFixture f;
+  f.b.party[0].asleep = 1;
+  f.b.party[1].knockedOut = 1;
+  f.b.party[2].paralysed = 1;
+  f.m.partyCommands[0] = kCommandDefend;
+  f.Frame(0);
+  EXPECT_EQ(f.m.battleTurnRunning, 1);
+  EXPECT_EQ(f.m.partyCommands[0], kCommandDefend);  // kept from the last round
+  EXPECT_EQ(f.m.partyCommands[1], kCommandNone);
+}
+
+TEST(BattleMenu, HeldDirectionRepeatsAfter56FramesThenEvery4) {
+  MenuFixture f;
+  f.Idle(12);
+  ASSERT_EQ(f.State(), kBtlChooseCommand);
+  std::vector<int> steps;
+  int last = f.m.menuState.cursorY[1];
+  for (int frame = 0; frame < 70; ++frame) {
+    f.Frame(0, kDirDown);
+    if (f.m.menuState.cursorY[1] != last) steps.push_back(frame);
+    last = f.m.menuState.cursorY[1];
+  }
+  EXPECT_EQ(steps, (std::vector<int>{0, 56, 60, 64, 68}));
+}
+
+}  // namespace
