@@ -55,7 +55,9 @@ class CMenuVoDX : public Menu {
   void UpdateShop();
   void DrawShop();
 
-  // Field menu (its bodies land with the field menu).
+  // The field menu: the input step (before the player's input is read) and the draw-and-act step
+  // (after the map characters are queued). RunFieldMenu returns 0 when an Order swap cannot reload
+  // the leader's figure or a save cannot be written, 1 otherwise.
   void UpdateFieldMenu();
   int32_t RunFieldMenu();
 
