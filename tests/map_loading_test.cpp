@@ -32,12 +32,12 @@ Bytes FixedLines(const std::vector<std::u16string>& names) {
 
 // A map of w x h cells whose plane p cell (x, y) holds p * 1000 + y * w + x, except plane 18,
 // which holds only the placements given.
-struct MapSpec {
+struct MapLayout {
   int32_t w = 30, h = 20;
   std::vector<std::tuple<int, int, uint16_t>> placements;  // x, y, value
 };
 
-Bytes MapBytes(const MapSpec& s) {
+Bytes MapBytes(const MapLayout& s) {
   Bytes b(20 + size_t(s.w) * s.h * 19 * 2, 0);
   le::PutI32(b, 8, s.w);
   le::PutI32(b, 12, s.h);
@@ -88,7 +88,7 @@ class MapLoadingTest : public ::testing::Test {
     game->system->runtime.dataPath = dir.u16();
     scene().texturesReloading = 0;  // the start-up load is over
     previousTextures = SetTextureSetBackend(&textures);
-    WriteScenario(MapSpec{});
+    WriteScenario(MapLayout{});
   }
   void TearDown() override {
     SetTextureSetBackend(previousTextures);
@@ -98,14 +98,14 @@ class MapLoadingTest : public ::testing::Test {
 
   MapSceneEntity& scene() { return *game->mapScene; }
 
-  void WriteScenario(const MapSpec& spec) {
+  void WriteScenario(const MapLayout& layout) {
     std::vector<std::u16string> lines = {u"map\\m.dat"};
     for (int p = 0; p < 8; ++p) lines.push_back(u"map\\page" + std::u16string(1, char16_t(u'0' + p)) + u".dat");
     lines.push_back(u"map\\group.dat");
     dir.Write("scn/scn123_0.txt", FixedLines(lines));
     dir.Write("scn/scn123_1.txt", FixedLines({u"null0000.png"}));
     dir.Write("scn/scn000_2.txt", FixedLines({u"null0000.png"}));
-    dir.Write("map/m.dat", MapBytes(spec));
+    dir.Write("map/m.dat", MapBytes(layout));
     for (int p = 0; p < 8; ++p) dir.Write("map/page" + std::to_string(p) + ".dat", PageBytes(p));
     dir.Write("map/group.dat", Bytes(200 * 256, 0));
   }
@@ -146,13 +146,13 @@ TEST(ScenarioListNameTest, DigitsOutsideTheirRangeBecomeZero) {
 }
 
 TEST_F(MapLoadingTest, PlanesAndPeopleArePlacedFromTheMapFile) {
-  MapSpec spec;
-  spec.w = 31;
-  spec.h = 18;
+  MapLayout layout;
+  layout.w = 31;
+  layout.h = 18;
   // Person 1 stands in two cells: the earlier one in row order wins (row 3 before row 4,
   // although its column is larger). Person 2 has one cell; person 3 none.
-  spec.placements = {{20, 4, 2}, {25, 3, 2}, {5, 9, 3}};
-  WriteScenario(spec);
+  layout.placements = {{20, 4, 2}, {25, 3, 2}, {5, 9, 3}};
+  WriteScenario(layout);
   scene().mapObjects[0].mapX = 48 * 2;
   scene().mapObjects[0].mapY = 48 * 2;
   scene().mapObjects[3].mapX = 480;  // left over from an earlier map
@@ -253,7 +253,7 @@ TEST_F(MapLoadingTest, MissingFilesStopTheLoadWithTheirMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    WriteScenario(MapSpec{});
+    WriteScenario(MapLayout{});
     std::filesystem::remove(dir.path() / c.file);
     host.messageBox.shown.clear();
     game->system->runtime.bgmRestartRequest = 1;
@@ -273,8 +273,8 @@ TEST_F(MapLoadingTest, AMapHeaderOfABadSizeIsRefused) {
   } cases[] = {{-30, 20, 0}, {30, -1, 0}, {27, 20, 0}, {30, 16, 0}, {0, 0, 0}, {5000, 20, 0}, {30, 20, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-    MapSpec spec;
-    Bytes b = MapBytes(spec);
+    MapLayout layout;
+    Bytes b = MapBytes(layout);
     le::PutI32(b, 8, c.w);
     le::PutI32(b, 12, c.h);
     b.resize(b.size() - c.shortBy);
