@@ -7,20 +7,7 @@
 
 SpriteParams BattleSprite(int32_t texture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t srcX,
                           int32_t srcY, int32_t srcW, int32_t srcH, uint32_t color) {
-  SpriteParams p{};
-  p.texture = texture;
-  p.x = x;
-  p.y = y;
-  p.width = w;
-  p.height = h;
-  p.srcX = srcX;
-  p.srcY = srcY;
-  p.srcWidth = srcW;
-  p.srcHeight = srcH;
-  p.scaleX = 1.0f;
-  p.scaleY = 1.0f;
-  p.color = color;
-  return p;
+  return PlainSprite(texture, x, y, w, h, srcX, srcY, srcW, srcH, color);
 }
 
 void QueueBattleSprite(const SpriteParams& p) { g_game->graphics->QueueSprite(p); }

@@ -61,11 +61,7 @@ bool OutOfSide(const B& b) {
 }  // namespace
 
 int32_t CMenuVoDXBtl::GetGlyphCell(GlyphCell* cell) {
-  const int32_t n = GlyphIndex(cell->code);
-  const int32_t r = n % 400;
-  cell->page = 424 + n / 400;
-  cell->cellU = (r % 20) * 25;
-  cell->cellV = (r / 20) * 25;
+  LookUpGlyphCell(*cell);
   return 1;
 }
 

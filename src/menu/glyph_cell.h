@@ -11,3 +11,5 @@ struct GlyphCell {
 
 // The index of a code point in the glyph list (0, the blank, for anything the pages lack).
 int32_t GlyphIndex(uint16_t code);
+// Fills the cell's page and source position from its code.
+void LookUpGlyphCell(GlyphCell& cell);

@@ -24,12 +24,16 @@ int32_t GlyphIndex(uint16_t c) {
   return 0;
 }
 
-int32_t CMenuVoDX::GetGlyphCell(GlyphCell* cell) {
-  const int32_t n = GlyphIndex(cell->code);
+void LookUpGlyphCell(GlyphCell& cell) {
+  const int32_t n = GlyphIndex(cell.code);
   const int32_t r = n % 400;
-  cell->page = 424 + n / 400;
-  cell->cellU = (r % 20) * 25;
-  cell->cellV = (r / 20) * 25;
+  cell.page = 424 + n / 400;
+  cell.cellU = (r % 20) * 25;
+  cell.cellV = (r / 20) * 25;
+}
+
+int32_t CMenuVoDX::GetGlyphCell(GlyphCell* cell) {
+  LookUpGlyphCell(*cell);
   return 1;
 }
 
