@@ -5,6 +5,7 @@
 
 #include "battle_view/battle_common.h"
 #include "game/game.h"
+#include "menu/item_icon.h"
 #include "menu/battle_menu.h"
 #include "platform/font.h"
 #include "platform/sprite_params.h"
@@ -15,25 +16,6 @@ int32_t g_battlePulseFalling = 0;
 
 constexpr uint32_t kGrey = 0xFF9F9F9Fu;
 
-int32_t ItemIconX(const ItemRecord& r) {
-  const int32_t t = r.effectType, s = r.subKind;
-  if ((t >= 2 && t <= 13) || t == 19 || t == 20) return 64;
-  if (t == 14) {
-    if (s == 2 || s == 3 || (s >= 5 && s <= 7)) return 80;
-    if (s == 8 || s == 9) return 96;
-    if (s == 10 || s == 11) return 112;
-    if (s == 12 || s == 13) return 128;
-    if (s == 14 || s == 15) return 144;
-    return 48;
-  }
-  if (t == 15 && s == 1) return 160;
-  if (t == 15 && s == 2) return 176;
-  if (t == 16) return 192;
-  if (t == 17) return 208;
-  if (t == 18) return 224;
-  if (t == 1) return 240;
-  return 48;
-}
 
 int32_t MagicIconX(const MagicRecord& r) {
   const int32_t t = r.effectType, e = r.element;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "menu/item_icon.h"
+
 class MapSceneEntity;
 struct ItemRecord;
 struct MagicRecord;
@@ -34,11 +36,8 @@ enum ConfigRow : int32_t {
   kConfigWindowSkin = 10,
 };
 
-inline constexpr int32_t kItemIconTexture = 120;
 inline constexpr int32_t kInventoryEntriesUsed = 303;  // the menus never grow the inventory past this
 
-// Source x of an item's 16 x 16 icon in texture 120 (row y 16).
-int32_t ItemIconX(const ItemRecord& item);
 // Icon number of a magic (source x 16 (n + 1), row y 64); -1 when it has none.
 int32_t MagicIconNumber(const MagicRecord& magic);
 

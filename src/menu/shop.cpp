@@ -75,25 +75,6 @@ std::string Format8(int32_t v) {
 
 }  // namespace
 
-int32_t ItemIconSourceX(const ItemRecord& item) {
-  const int32_t t = item.effectType, k = item.subKind;
-  if ((t >= 2 && t <= 13) || t == 19 || t == 20) return 64;
-  if (t == 14) {
-    if (k == 2 || k == 3 || k == 5 || k == 6 || k == 7) return 80;
-    if (k == 8 || k == 9) return 96;
-    if (k == 10 || k == 11) return 112;
-    if (k == 12 || k == 13) return 128;
-    if (k == 14 || k == 15) return 144;
-    return 48;
-  }
-  if (t == 15 && k == 1) return 160;
-  if (t == 15 && k == 2) return 176;
-  if (t == 16) return 192;
-  if (t == 17) return 208;
-  if (t == 18) return 224;
-  if (t == 1) return 240;
-  return 48;
-}
 
 bool InventoryAdd(MapSceneEntity& m, int32_t id, int32_t count) {
   for (int32_t k = 0; k < m.inventoryCount && k < kInventoryCapacity; ++k) {
@@ -426,7 +407,7 @@ void CMenuVoDX::DrawShop() {
         const int32_t col = i % 3, row = i / 3;
         const int32_t id = m.inventoryEntries[e].itemId;
         const uint32_t colour = m.itemQuantities[e] == 0 ? 0x00FFFFFFu : 0xFFFFFFFFu;
-        QueueQuad(kItemIconTexture, 214 + 288 * col, 171 + 20 * row, 16, 16, ItemIconSourceX(Item(m, id)), 16, 16, 16,
+        QueueQuad(kItemIconTexture, 214 + 288 * col, 171 + 20 * row, 16, 16, ItemIconX(Item(m, id)), 16, 16, 16,
                   colour);
         DrawWindowText(ItemName(m, id), 234 + 288 * col, 168 + 20 * row, colour);
         char count[16];
@@ -439,7 +420,7 @@ void CMenuVoDX::DrawShop() {
       for (int32_t i = 0; i < m.shopItemCount && i < kShopItemCapacity; ++i) {
         const int32_t id = m.shopItems[i];
         const ItemRecord& item = Item(m, id);
-        QueueQuad(kItemIconTexture, 278, 173 + 20 * i, 16, 16, ItemIconSourceX(item), 16, 16, 16);
+        QueueQuad(kItemIconTexture, 278, 173 + 20 * i, 16, 16, ItemIconX(item), 16, 16, 16);
         DrawWindowText(ItemName(m, id), 298, 170 + 20 * i);
         DrawAsciiText(Format8(ten ? 9 * item.price : item.price), 798, 170 + 20 * i);
       }
