@@ -49,26 +49,6 @@ void PopupPlaceEnemy(const MapSceneEntity& m, const BattleSceneEntity& b, int32_
   y = b.enemies[e].screenY - b.popupBounce + dy;
 }
 
-void SortInventory(MapSceneEntity& m) {
-  const int32_t n = m.inventoryCount < 0 ? 0 : (m.inventoryCount > kInventoryCapacity ? kInventoryCapacity : m.inventoryCount);
-  for (int32_t k = 0; k < n; ++k) m.inventoryEntries[k].sortIndex = k;
-  int32_t h = 1;
-  while (h < n / 3) h = 3 * h + 1;
-  for (; h > 0; h /= 3) {
-    for (int32_t j = h; j < n; ++j) {
-      const InventoryEntry e = m.inventoryEntries[j];
-      const int32_t q = m.itemQuantities[j];
-      int32_t i = j;
-      while (i >= h && m.inventoryEntries[i - h].itemId > e.itemId) {
-        m.inventoryEntries[i] = m.inventoryEntries[i - h];
-        m.itemQuantities[i] = m.itemQuantities[i - h];
-        i -= h;
-      }
-      m.inventoryEntries[i] = e;
-      m.itemQuantities[i] = q;
-    }
-  }
-}
 
 int32_t FormationMonster(const MapSceneEntity& m, int32_t e) {
   const int32_t f = m.currentFormation;

@@ -1,8 +1,9 @@
 // Small pieces shared by the battle views: the in-the-fight test, the sprite record with its
-// defaults, the pop-up glyph line and its places, and the inventory's Shell sort.
+// defaults, the pop-up glyph line and its places.
 #pragma once
 #include <cstdint>
 
+#include "game/inventory.h"
 #include "battle/battle_records.h"
 
 class MapSceneEntity;
@@ -29,9 +30,6 @@ void PopupPlaceMember(const BattleSceneEntity& b, int32_t k, int32_t& x, int32_t
 void PopupPlaceEnemy(const MapSceneEntity& m, const BattleSceneEntity& b, int32_t e, int32_t& x,
                      int32_t& y);
 
-// The battle's Shell sort of the used inventory entries by item id, quantities moving with
-// their entries; every entry's sortIndex is its position first.
-void SortInventory(MapSceneEntity& m);
 
 // Monster record index of enemy slot e of the current formation, or -1 for none.
 int32_t FormationMonster(const MapSceneEntity& m, int32_t e);

@@ -1,3 +1,4 @@
+#include "game/inventory.h"
 #include "battle_view/battle_results.h"
 
 #include <cstdio>
@@ -516,7 +517,7 @@ void CObjectVoDXBtl40::GrantRewards() {
   }
   int32_t exp = 0, gold = 0;
   for (int32_t e = 0; e < ec; ++e) {
-    SortInventory(m);
+    SortInventoryById(m);
     const BattleEnemy& en = b.enemies[e];
     if (!((en.knockedOut == 1 || en.stoned == 1) && en.absent == 0 && en.escaped == 0)) continue;
     const int32_t mon = FormationMonster(m, e);

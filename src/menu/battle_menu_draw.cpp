@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/inventory.h"
 #include "battle_view/battle_common.h"
 #include "game/game.h"
 #include "menu/item_icon.h"
@@ -125,7 +126,7 @@ void CMenuVoDXBtl::DrawBattleMenu() {
 
 void CMenuVoDXBtl::UpkeepLists() {
   MapSceneEntity& m = *mapScene;
-  SortInventory(m);
+  SortInventoryById(m);
   for (int32_t c = 0; c < kCharacterCount; ++c) SortKnownMagic(m, c);
   for (int32_t i = 0; i < 304; ++i)
     if (m.itemQuantities[i] > 98) m.itemQuantities[i] = 99;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/inventory.h"
 #include "game/state_records.h"
 #include "menu/field_menu.h"
 
@@ -20,18 +21,6 @@ int32_t StartGap(int32_t n) {
   return h;
 }
 
-void SortInventory(MapSceneEntity& m) {
-  const int32_t n = std::clamp<int32_t>(m.inventoryCount, 0, kInventoryCapacity);
-  for (int32_t k = 0; k < n; ++k) m.inventoryEntries[k].sortIndex = k;
-  for (int32_t h = StartGap(n); h >= 1; h /= 3) {
-    if (h >= n) continue;
-    for (int32_t i = h; i < n; ++i)
-      for (int32_t j = i; j >= h && m.inventoryEntries[j - h].itemId > m.inventoryEntries[j].itemId; j -= h) {
-        std::swap(m.inventoryEntries[j - h], m.inventoryEntries[j]);
-        std::swap(m.itemQuantities[j - h], m.itemQuantities[j]);
-      }
-  }
-}
 
 // Sorts one character's known magic by id; of two equal ids met in a comparison the lower-placed
 // is removed, so that repeated passes leave the list strictly ascending.
@@ -60,7 +49,7 @@ CharacterRecord* MemberAt(MapSceneEntity& m, int32_t p) { return m.Character(m.p
 }  // namespace
 
 void RunPartyUpkeep(MapSceneEntity& m) {
-  SortInventory(m);
+  SortInventoryById(m);
   for (int32_t c = 0; c < kCharacterCount; ++c) SortKnownMagic(m.learnedMagic[c], m.learnedMagicCounts[c]);
 
   for (int32_t p = 0; p < kPartySize; ++p) {

@@ -91,27 +91,6 @@ bool InventoryAdd(MapSceneEntity& m, int32_t id, int32_t count) {
   return true;
 }
 
-void SortInventoryById(MapSceneEntity& m) {
-  const int32_t n = m.inventoryCount < kInventoryCapacity ? m.inventoryCount : kInventoryCapacity;
-  for (int32_t k = 0; k < n; ++k) m.inventoryEntries[k].sortIndex = k;
-  int32_t gap = 1;
-  while (gap < n / 3) gap = 3 * gap + 1;
-  for (; gap > 0; gap /= 3) {
-    if (gap >= n) continue;
-    for (int32_t i = gap; i < n; ++i) {
-      const InventoryEntry e = m.inventoryEntries[i];
-      const int32_t q = m.itemQuantities[i];
-      int32_t j = i;
-      while (j >= gap && m.inventoryEntries[j - gap].itemId > e.itemId) {
-        m.inventoryEntries[j] = m.inventoryEntries[j - gap];
-        m.itemQuantities[j] = m.itemQuantities[j - gap];
-        j -= gap;
-      }
-      m.inventoryEntries[j] = e;
-      m.itemQuantities[j] = q;
-    }
-  }
-}
 
 void CMenuVoDX::UpdateShop() {
   MapSceneEntity& m = *mapScene;

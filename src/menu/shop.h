@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/inventory.h"
 #include "game/state_records.h"
 #include "menu/item_icon.h"
 
@@ -11,6 +12,3 @@ inline constexpr int32_t kShopInventorySlots = 303;  // the item slots the lists
 // Adds count of item id: to its entry, or as a new entry at the end. False when no entry is
 // left in the inventory array.
 bool InventoryAdd(MapSceneEntity& m, int32_t id, int32_t count);
-// Sorts the inventory entries by item id (a Shell sort with the gaps 1, 4, 13, 40, ...),
-// the quantities moving with their entries.
-void SortInventoryById(MapSceneEntity& m);
