@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "game/field_background.h"
 #include "game/game.h"
 #include "game/map_records.h"
 #include "os/host.h"
@@ -26,31 +27,6 @@ std::u16string SlotName(const char16_t* slot) {
   return std::u16string(slot, n);
 }
 
-// Screen position and camera origin of object i from the player's map position.
-void PlaceObject(const System* system, MapSceneEntity* m, int i) {
-  const MapObject& p = m->mapObjects[0];
-  MapObject& o = m->mapObjects[i];
-  const int32_t vw = system->display.viewWidth, vh = system->display.viewHeight;
-  const int32_t hw = vw / 2, hh = vh / 2;
-  const int32_t mw = m->mapWidth * 48, mh = m->mapHeight * 48;
-  int32_t scrollX, scrollY;
-  if (p.mapX <= hw) scrollX = 0;
-  else if (p.mapX >= mw - hw - 48) scrollX = mw - 96 - vw;
-  else scrollX = p.mapX - hw;
-  o.screenX = o.mapX - scrollX;
-  if (p.mapY <= hh) {
-    scrollY = 24;
-    o.screenY = o.mapY - 24;
-  } else if (p.mapY >= mh - 48 - hh) {
-    scrollY = mh - 48 - vh - 24;
-    o.screenY = o.mapY - scrollY;
-  } else {
-    scrollY = p.mapY - hh - 24;
-    o.screenY = o.mapY - p.mapY + hh;
-  }
-  o.scrollX = scrollX;
-  o.scrollY = scrollY;
-}
 
 }  // namespace
 
@@ -134,7 +110,7 @@ bool Game::LoadMap(std::u16string_view scenarioList, std::u16string_view mapText
   }
 
   // 4. The player, at the position the caller set.
-  PlaceObject(system, m, 0);
+  CBGVoDX(system, m).PlaceObject(0);
 
   // 5. The people, each at the earliest cell of plane 18 that holds its number + 1.
   const size_t planeCells = size_t(m->mapWidth) * size_t(m->mapHeight);
@@ -154,7 +130,7 @@ bool Game::LoadMap(std::u16string_view scenarioList, std::u16string_view mapText
       o.mapX = o.mapY = 0;
       o.notOnMap = 1;
     }
-    PlaceObject(system, m, i);
+    CBGVoDX(system, m).PlaceObject(i);
   }
 
   // 6, 7. The map and common texture lists, then the slots whose names changed.
