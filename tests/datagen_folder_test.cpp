@@ -223,7 +223,7 @@ TEST(GeneratedFormats, EveryCharacterOfTheTextsHasAGlyph) {
            (c >= 0xFF00 && c <= 0xFFEF) || c == u'\r' || c == u'\n' || c == 0;
   };
   for (const char* f : {"sys\\item0000.txt", "sys\\magi0000.txt", "sys\\mons0000.txt", "sys\\sys_0000.txt",
-                        "sys\\name0003.txt", "sys\\item0001.txt", "sys\\magi0001.txt"}) {
+                        "sys\\name0003.txt", "sys\\item0001.txt", "sys\\magi0001.txt", "scn\\talk0000.txt"}) {
     std::u16string u = Units(ReadBytes(DataFile(f)));
     for (size_t i = 0; i < u.size(); ++i) EXPECT_TRUE(drawable(u[i])) << f << ": U+" << std::hex << int(u[i]) << " at " << std::dec << i;
   }
