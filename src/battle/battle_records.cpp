@@ -3,6 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "game/character_records.h"
+
 BattleSceneEntity::BattleSceneEntity() { Reset(); }
 
 BattleSceneEntity::~BattleSceneEntity() = default;
@@ -14,4 +16,20 @@ void BattleSceneEntity::Reset() {
   cursorColor = 0x7FFFFFFFu;
   for (BattlePartyMember& p : party) p.bodyColor = 0xFFFFFFFFu;
   for (BattleEnemy& e : enemies) e.bodyColor = 0xFFFFFFFFu;
+}
+
+void CopyMonsterCombatValues(BattleEnemy& e, const MonsterRecord& r) {
+  e.magicAccuracy = r.magicAccuracy;
+  e.magicEvasion = r.magicEvasion;
+  e.accuracy = r.accuracy;
+  e.evasion = r.evasion;
+  e.criticalRate = r.criticalRate;
+  e.power = e.powerBase = r.power;
+  e.defence = e.defenceBase = r.defence;
+  e.magicPower = e.magicPowerBase = r.magicPower;
+  e.magicDefence = e.magicDefenceBase = r.magicDefence;
+  e.actionAttribute = e.attackAttribute = r.attackAttribute;
+  e.weakAttribute = r.weakAttribute;
+  e.resistAttribute = r.resistAttribute;
+  e.immuneAttribute = r.immuneAttribute;
 }

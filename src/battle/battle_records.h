@@ -248,3 +248,8 @@ class BattleSceneEntity : public BattleRecordFields {
   BattleAttributes* GetPartyAttributes() { return partyAttributes; }
   BattleAttributes* GetEnemyAttributes() { return enemyAttributes; }
 };
+
+struct MonsterRecord;
+// The hit, evasion, strength and attribute values of an enemy from its monster record (the
+// base values of the raisable ones too).
+void CopyMonsterCombatValues(BattleEnemy& e, const MonsterRecord& r);

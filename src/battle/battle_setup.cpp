@@ -132,19 +132,7 @@ void CObjectVoDXBtl::SetUpBattle() {
     e.maxEn = r.maxEn;
     e.en = r.en;
     e.speed = e.speedBase = r.speed;
-    e.magicAccuracy = r.magicAccuracy;
-    e.magicEvasion = r.magicEvasion;
-    e.accuracy = r.accuracy;
-    e.evasion = r.evasion;
-    e.criticalRate = r.criticalRate;
-    e.power = e.powerBase = r.power;
-    e.defence = e.defenceBase = r.defence;
-    e.magicPower = e.magicPowerBase = r.magicPower;
-    e.magicDefence = e.magicDefenceBase = r.magicDefence;
-    e.actionAttribute = e.attackAttribute = r.attackAttribute;
-    e.weakAttribute = r.weakAttribute;
-    e.resistAttribute = r.resistAttribute;
-    e.immuneAttribute = r.immuneAttribute;
+    CopyMonsterCombatValues(e, r);
     e.bodyColor = 0xFFFFFFFFu;
     e.absent = 0;
     if (flags == 1) {

@@ -142,19 +142,7 @@ void CObjectVoDXBtl30::Upkeep() {
       const int32_t mon = FormationMonster(m, e);
       if (mon < 0) continue;
       const MonsterRecord& r = m.monsters[mon];
-      en.magicAccuracy = r.magicAccuracy;
-      en.magicEvasion = r.magicEvasion;
-      en.accuracy = r.accuracy;
-      en.evasion = r.evasion;
-      en.criticalRate = r.criticalRate;
-      en.power = en.powerBase = r.power;
-      en.defence = en.defenceBase = r.defence;
-      en.magicPower = en.magicPowerBase = r.magicPower;
-      en.magicDefence = en.magicDefenceBase = r.magicDefence;
-      en.actionAttribute = en.attackAttribute = r.attackAttribute;
-      en.weakAttribute = r.weakAttribute;
-      en.resistAttribute = r.resistAttribute;
-      en.immuneAttribute = r.immuneAttribute;
+      CopyMonsterCombatValues(en, r);
     }
   }
   auto clampPools = [](auto& x) {
