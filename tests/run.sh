@@ -4,6 +4,9 @@ set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+# Software OpenGL renders on the calling thread: no rasterizer threads are alive when a test
+# process ends, which keeps the leak checker's stop-the-world step safe.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

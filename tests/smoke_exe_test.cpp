@@ -73,12 +73,21 @@ TEST(Executable, OpensItsWindowAndQuitsOnEsc) {
   ASSERT_EQ(spawned, 0);
 
   std::string id;
+  int status = -1;
   for (int i = 0; i < 1200 && id.empty(); ++i) {  // a sanitizer build starts slowly
     id = Sh("xdotool search --name '^Lunor$' 2>/dev/null | head -1");
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-    if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!id.empty()) break;
+    if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
+      child.pid = 0;
+      break;
+    }
+    status = -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  ASSERT_FALSE(id.empty()) << "no window titled Lunor";
+  ASSERT_FALSE(id.empty()) << "no window titled Lunor; the game "
+                           << (child.pid ? "still runs" : "ended with status " + std::to_string(status))
+                           << "; its output:\n" << Sh("tail -c 3000 '" + log + "'");
   const std::string info = Sh("xwininfo -id " + id);
   EXPECT_NE(info.find("Width: 1280"), std::string::npos) << info;
   EXPECT_NE(info.find("Height: 720"), std::string::npos) << info;
@@ -86,7 +95,6 @@ TEST(Executable, OpensItsWindowAndQuitsOnEsc) {
   std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // past the texture load: the title
   Sh("import -window " + id + " '" + (build / "smoke.png").string() + "' 2>/dev/null");
   // Esc, again every two seconds until the game is gone (a loaded machine may drop a key).
-  int status = -1;
   for (int attempt = 0; attempt < 15 && status == -1; ++attempt) {
     Sh("xdotool windowfocus --sync " + id + " key Escape 2>/dev/null");
     for (int i = 0; i < 40; ++i) {
