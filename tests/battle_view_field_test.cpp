@@ -92,3 +92,50 @@ TEST(BattleField, DefeatedEnemyFadesFromPhase10ThenIsKnockedOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The acting battler's weapon, for a party member and for an enemy drawn as a figure: a swung or
+// bladed weapon is queued before the body, any other after it.
+TEST(BattleField, WeaponAndBodyOrderOfAnActingBattler) {
+  struct Case {
+    bool enemy;
+    int32_t weaponClass;
+    bool weaponFirst;
+  };
+  const Case cases[] = {{false, 32, true}, {false, 48, true}, {false, 1, false},
+                        {true, 32, true}, {true, 48, true}, {true, 1, false}};
+  for (const Case& c : cases) {
+    FieldFixture f;
+    f.m.items[7].weaponClass = c.weaponClass;
+    f.m.battleTurnRunning = 1;
+    f.b.actionPhase = 2;
+    int body;
+    if (c.enemy) {
+      f.b.actor = 5;
+      f.b.actorEnemy = 0;
+      f.b.enemySlot = 0;
+      f.b.enemies[0].attackFlags[0] = 1;
+      f.b.enemies[0].weaponItem = 7;
+      f.m.formationFlags[f.m.currentFormation] = 1;  // enemies drawn as figures with weapons
+      f.b.enemies[1].absent = 1;                     // no other figure next to the acting one
+      body = 301;
+    } else {
+      f.b.actor = 0;
+      f.m.partyCommands[0] = kCommandAttack;
+      f.b.party[0].weaponItem = 7;
+      body = 72 + 40;
+    }
+    f.Draw();
+    const CDx_Gr& g = *f.game->graphics;
+    ASSERT_EQ(CountTexture(g, 121), 1) << "enemy " << c.enemy << " class " << c.weaponClass;
+    const int weapon = f.FirstOf(121);
+    int acting = -1;
+    for (int i = 0; i < g.quadCount; ++i)
+      if (g.quadTexture[i] == body && std::abs(i - weapon) == 1) acting = i;
+    ASSERT_GE(acting, 0) << "the body is queued next to its weapon";
+    EXPECT_EQ(weapon < acting, c.weaponFirst) << "enemy " << c.enemy << " class " << c.weaponClass;
+  }
+}
+
+}  // namespace

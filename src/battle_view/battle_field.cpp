@@ -212,15 +212,11 @@ void CObjectVoDXBtl30::DrawActingEnemyBody() {
   QueueBattleSprite(s);
 }
 
-bool CObjectVoDXBtl30::DrawMemberSwing(int32_t pose) {
+// The swing of an acting battler, party member or enemy: the swing clock of phases 4..7, then
+// the body and the weapon in the order its weapon class draws them.
+void CObjectVoDXBtl30::DrawSwing(const SwingActor& a, int32_t pose) {
   BattleSceneEntity& b = *battle_;
   MapSceneEntity& m = *map_;
-  const int32_t k = b.actor;
-  BattlePartyMember& p = b.party[k];
-  const int32_t cmd = m.partyCommands[k];
-  const int32_t slot = b.partySlot & 7;
-  if (p.knockedOut || b.endCounter != 0 || !(cmd == kCommandAttack || (cmd == kCommandMagic && p.magicId[slot] >= 87)))
-    return false;
   const int32_t phase = b.actionPhase;
   if (phase >= 4 && phase <= 7) {
     if (++b.swingTick == 4) {
@@ -231,34 +227,49 @@ bool CObjectVoDXBtl30::DrawMemberSwing(int32_t pose) {
   }
   const bool withWeapon = (phase >= 1 && phase <= 7) || (phase == 0 && b.phaseFrame >= 1);
   if (!withWeapon) {
-    DrawActingMemberBody();
-    return true;
+    (this->*a.drawBody)();
+    return;
   }
-  const BattleMotionGroup& g = m.battleMotionTables[0];
-  const int32_t xRow = Clamp(k, 0, 47);
-  const int32_t yRow = Clamp(m.partyMembers[k], 0, 47);
-  const int32_t c = WeaponClassOf(m, p.weaponItem);
+  const BattleMotionGroup& g = *a.motion;
+  const int32_t c = WeaponClassOf(m, a.weaponItem);
   int32_t qx, qy;
-  Quarter(p.weaponSheet, qx, qy);
+  Quarter(a.weaponSheet, qx, qy);
   auto weapon = [&](int32_t column, int32_t xt, int32_t yt, int32_t rot) {
-    const int32_t tx = g.tables[xt][xRow][phase], ty = g.tables[yt][yRow][phase];
-    SpriteParams s = BattleSprite(121, 3 * (tx + p.offsetX) + p.screenX, 3 * ty + p.screenY, 96, 240,
-                                  32 * column + qx, 80 * p.weaponCellRow + qy, 32, 80, 0xFFFFFFFFu);
-    s.pivotX = 48;
-    s.pivotY = 120;
-    s.rotZ = rot;
-    QueueBattleSprite(s);
+    const int32_t tx = g.tables[xt][a.xRow][phase], ty = g.tables[yt][a.yRow][phase];
+    SpriteParams sp = BattleSprite(121, 3 * (tx + a.offsetX) + a.screenX, 3 * ty + a.screenY, 96, 240,
+                                   32 * column + qx, 80 * a.weaponCellRow + qy, 32, 80, 0xFFFFFFFFu);
+    sp.pivotX = 48;
+    sp.pivotY = 120;
+    sp.flip = a.flip;
+    sp.rotZ = rot;
+    QueueBattleSprite(sp);
   };
   if (SwingClass(c)) {
-    weapon(p.weaponCellColumn, 2, 3, 192);
-    DrawActingMemberBody();
+    weapon(a.weaponCellColumn, 2, 3, a.swingRotation);
+    (this->*a.drawBody)();
   } else if (BladeClass(c)) {
-    weapon(p.weaponCellColumn + pose, 4, 5, 0);
-    DrawActingMemberBody();
+    weapon(a.weaponCellColumn + pose, 4, 5, 0);
+    (this->*a.drawBody)();
   } else {
-    DrawActingMemberBody();
-    if (p.weaponItem != 0) weapon(p.weaponCellColumn, 0, 1, g.rotation[phase]);
+    (this->*a.drawBody)();
+    if (a.weaponItem != 0) weapon(a.weaponCellColumn, 0, 1, g.rotation[phase]);
   }
+}
+
+bool CObjectVoDXBtl30::DrawMemberSwing(int32_t pose) {
+  BattleSceneEntity& b = *battle_;
+  MapSceneEntity& m = *map_;
+  const int32_t k = b.actor;
+  BattlePartyMember& p = b.party[k];
+  const int32_t cmd = m.partyCommands[k];
+  const int32_t slot = b.partySlot & 7;
+  if (p.knockedOut || b.endCounter != 0 || !(cmd == kCommandAttack || (cmd == kCommandMagic && p.magicId[slot] >= 87)))
+    return false;
+  const BattleMotionGroup& g = m.battleMotionTables[0];
+  SwingActor actor{p.weaponItem, p.weaponSheet, p.weaponCellColumn, p.weaponCellRow, p.offsetX, p.screenX,
+                   p.screenY, 0, Clamp(k, 0, 47), Clamp(m.partyMembers[k], 0, 47), 192, &g,
+                   &CObjectVoDXBtl30::DrawActingMemberBody};
+  DrawSwing(actor, pose);
   return true;
 }
 
@@ -314,44 +325,11 @@ bool CObjectVoDXBtl30::DrawEnemySwing(int32_t pose) {
   const bool attack = en.attackFlags[s] == 1;
   const bool swingMagic = en.magicFlags[s] == 1 && en.magicId[s] >= 87 && en.targetOwnSide[s] == 0;
   if (en.knockedOut || b.endCounter != 0 || !(attack || swingMagic)) return false;
-  const int32_t phase = b.actionPhase;
-  if (phase >= 4 && phase <= 7) {
-    if (++b.swingTick == 4) {
-      ++b.swingFrame;
-      b.swingTick = 0;
-    }
-    if (phase >= 6) b.swingFrame = b.swingTick = 0;
-  }
-  const bool withWeapon = (phase >= 1 && phase <= 7) || (phase == 0 && b.phaseFrame >= 1);
-  if (!withWeapon) {
-    DrawActingEnemyBody();
-    return true;
-  }
   const BattleMotionGroup& g = m.battleMotionTables[1];
   const int32_t row = Clamp(e, 0, 47);
-  const int32_t c = WeaponClassOf(m, en.weaponItem);
-  int32_t qx, qy;
-  Quarter(en.weaponSheet, qx, qy);
-  auto weapon = [&](int32_t column, int32_t xt, int32_t yt, int32_t rot) {
-    const int32_t tx = g.tables[xt][row][phase], ty = g.tables[yt][row][phase];
-    SpriteParams sp = BattleSprite(121, 3 * (tx + en.offsetX) + en.screenX, 3 * ty + en.screenY, 96, 240,
-                                   32 * column + qx, 80 * en.weaponCellRow + qy, 32, 80, 0xFFFFFFFFu);
-    sp.pivotX = 48;
-    sp.pivotY = 120;
-    sp.flip = en.bodyFlip;
-    sp.rotZ = rot;
-    QueueBattleSprite(sp);
-  };
-  if (SwingClass(c)) {
-    weapon(en.weaponCellColumn, 2, 3, 64);
-    DrawActingEnemyBody();
-  } else if (BladeClass(c)) {
-    weapon(en.weaponCellColumn + pose, 4, 5, 0);
-    DrawActingEnemyBody();
-  } else {
-    DrawActingEnemyBody();
-    if (en.weaponItem != 0) weapon(en.weaponCellColumn, 0, 1, g.rotation[phase]);
-  }
+  SwingActor actor{en.weaponItem, en.weaponSheet, en.weaponCellColumn, en.weaponCellRow, en.offsetX, en.screenX,
+                   en.screenY, en.bodyFlip, row, row, 64, &g, &CObjectVoDXBtl30::DrawActingEnemyBody};
+  DrawSwing(actor, pose);
   return true;
 }
 

@@ -17,6 +17,8 @@ extern int32_t g_effectBobCounter;
 extern double g_effectHomingX;
 extern double g_effectHomingY;
 
+struct BattleMotionGroup;
+
 class CObjectVoDXBtl30 {
  public:
   CObjectVoDXBtl30();
@@ -28,6 +30,16 @@ class CObjectVoDXBtl30 {
   void DrawCriticalFlash();
 
  private:
+  // What the swing of an acting battler needs of it.
+  struct SwingActor {
+    int32_t weaponItem, weaponSheet, weaponCellColumn, weaponCellRow;
+    int32_t offsetX, screenX, screenY, flip;
+    int32_t xRow, yRow;     // rows of the x and y motion tables
+    int32_t swingRotation;  // rotation of a swung weapon
+    const BattleMotionGroup* motion;
+    void (CObjectVoDXBtl30::*drawBody)();
+  };
+  void DrawSwing(const SwingActor& actor, int32_t pose);
   void Upkeep();
   void WeaponCells(bool party);
   void DrawParty(int32_t pose);
