@@ -168,3 +168,29 @@ TEST(BattleMenu, HeldDirectionRepeatsAfter56FramesThenEvery4) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BattleMenu, ARevivalAimsAtTheSideWithSomeoneDown) {
+  struct Case {
+    int32_t partyActive, enemyActive;
+    bool accepted;
+    int32_t mode;
+  };
+  const Case cases[] = {
+      {5, 6, false, kTargetWholeParty},            // nobody down: refused
+      {4, 6, true, kTargetOneMember},              // a member down
+      {5, 5, true, kTargetOneEnemy},               // an enemy down
+      {4, 5, true, kTargetWholeParty},             // both: the record's own mode stays
+  };
+  for (const Case& c : cases) {
+    BattleFixture f;
+    f.m.partyActiveCount = c.partyActive;
+    f.m.enemyActiveCount = c.enemyActive;
+    int32_t mode = kTargetWholeParty;
+    EXPECT_EQ(ReviveTargetMode(f.m, mode), c.accepted) << c.partyActive << "/" << c.enemyActive;
+    EXPECT_EQ(mode, c.mode) << c.partyActive << "/" << c.enemyActive;
+  }
+}
+
+}  // namespace

@@ -33,3 +33,17 @@ void CopyMonsterCombatValues(BattleEnemy& e, const MonsterRecord& r) {
   e.resistAttribute = r.resistAttribute;
   e.immuneAttribute = r.immuneAttribute;
 }
+
+void CopyCharacterCombatValues(BattlePartyMember& p, const CharacterRecord& c) {
+  p.power = p.powerBase = c.power;
+  p.defence = p.defenceBase = c.defence;
+  p.evasion = c.evasion;
+  p.accuracy = c.accuracy;
+  p.magicPower = p.magicPowerBase = c.magicPower;
+  p.magicDefence = p.magicDefenceBase = c.magicDefence;
+  p.magicEvasion = c.magicEvasion;
+  p.magicAccuracy = c.magicAccuracy;
+  p.criticalRate = c.criticalRate;
+  p.actionAttribute = c.attributeCodes[0];
+  for (int32_t i = 0; i < 12; ++i) p.armourAttributes[i / 3][i % 3] = c.attributeCodes[1 + i];
+}

@@ -250,6 +250,10 @@ class BattleSceneEntity : public BattleRecordFields {
 };
 
 struct MonsterRecord;
+struct CharacterRecord;
+// The strength, hit, evasion and attribute values of a party member from its character record
+// (the base values of the raisable ones too).
+void CopyCharacterCombatValues(BattlePartyMember& p, const CharacterRecord& c);
 // The hit, evasion, strength and attribute values of an enemy from its monster record (the
 // base values of the raisable ones too).
 void CopyMonsterCombatValues(BattleEnemy& e, const MonsterRecord& r);

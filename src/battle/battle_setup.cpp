@@ -84,17 +84,7 @@ void CObjectVoDXBtl::SetUpBattle() {
     p.maxMp = c->maxMp;
     p.mp = c->mp;
     p.speed = p.speedBase = c->speed != 0 ? c->speed : 1;
-    p.power = p.powerBase = c->power;
-    p.defence = p.defenceBase = c->defence;
-    p.evasion = c->evasion;
-    p.accuracy = c->accuracy;
-    p.magicPower = p.magicPowerBase = c->magicPower;
-    p.magicDefence = p.magicDefenceBase = c->magicDefence;
-    p.magicEvasion = c->magicEvasion;
-    p.magicAccuracy = c->magicAccuracy;
-    p.criticalRate = c->criticalRate;
-    p.actionAttribute = c->attributeCodes[0];
-    for (int i = 0; i < 12; ++i) p.armourAttributes[i / 3][i % 3] = c->attributeCodes[1 + i];
+    CopyCharacterCombatValues(p, *c);
     for (int a = 0; a < kAilmentKinds; ++a) *AilmentFlag(p, a) = c->ailments[a];
     p.weaponItem = c->equipment[0];
     for (int i = 0; i < 4; ++i) p.armourItems[i] = c->equipment[1 + i];

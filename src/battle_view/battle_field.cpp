@@ -118,17 +118,7 @@ void CObjectVoDXBtl30::Upkeep() {
     p.poisoned = p.paralysed = p.asleep = p.confused = p.stoned = p.silenced = 0;
     const CharacterRecord* c = m.Character(m.partyMembers[k]);
     if (!c) continue;
-    p.power = p.powerBase = c->power;
-    p.defence = p.defenceBase = c->defence;
-    p.evasion = c->evasion;
-    p.accuracy = c->accuracy;
-    p.magicPower = p.magicPowerBase = c->magicPower;
-    p.magicDefence = p.magicDefenceBase = c->magicDefence;
-    p.magicEvasion = c->magicEvasion;
-    p.magicAccuracy = c->magicAccuracy;
-    p.criticalRate = c->criticalRate;
-    p.actionAttribute = c->attributeCodes[0];
-    for (int32_t i = 0; i < 12; ++i) p.armourAttributes[i / 3][i % 3] = c->attributeCodes[1 + i];
+    CopyCharacterCombatValues(p, *c);
   }
   // Defeated enemies fade out from phase 10 and then count as knocked out.
   for (int32_t e = 0; e < ec; ++e) {

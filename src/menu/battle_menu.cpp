@@ -171,13 +171,7 @@ bool CMenuVoDXBtl::MagicAccepted() {
   int32_t mode = MagicTargetMode(r.targetKind);
   if (p.mp < r.mpCost || p.en < r.enCost) return false;
   if (r.effectType == 0 || r.effectType == 26 || r.effectType == 27) return false;
-  if (r.effectType == 11) {
-    const bool partyDown = m.partyActiveCount < m.partyCount;
-    const bool enemyDown = m.enemyActiveCount < m.enemyCount;
-    if (!partyDown && !enemyDown) return false;
-    if (!partyDown) mode = kTargetOneEnemy;
-    else if (!enemyDown) mode = kTargetOneMember;
-  }
+  if (r.effectType == 11 && !ReviveTargetMode(m, mode)) return false;
   m.menuState.cursorX[0] = mode;
   return true;
 }
@@ -190,13 +184,7 @@ bool CMenuVoDXBtl::ItemAccepted() {
   const ItemRecord& r = m.items[id];
   int32_t mode = r.targetKind == 2 ? kTargetWholeParty : kTargetOneMember;
   if (r.effectType < 2 || (r.effectType >= 14 && r.effectType <= 18)) return false;
-  if (r.effectType == 12) {
-    const bool partyDown = m.partyActiveCount < m.partyCount;
-    const bool enemyDown = m.enemyActiveCount < m.enemyCount;
-    if (!partyDown && !enemyDown) return false;
-    if (!partyDown) mode = kTargetOneEnemy;
-    else if (!enemyDown) mode = kTargetOneMember;
-  }
+  if (r.effectType == 12 && !ReviveTargetMode(m, mode)) return false;
   m.menuState.cursorX[0] = mode;
   return true;
 }
@@ -534,4 +522,13 @@ void CMenuVoDXBtl::ResetTextProgress() {
   t.charsShown = 0;
   t.pageDone = 0;
   t.redrawPage = 1;
+}
+
+bool ReviveTargetMode(const MapSceneEntity& m, int32_t& mode) {
+  const bool partyDown = m.partyActiveCount < m.partyCount;
+  const bool enemyDown = m.enemyActiveCount < m.enemyCount;
+  if (!partyDown && !enemyDown) return false;
+  if (!partyDown) mode = kTargetOneEnemy;
+  else if (!enemyDown) mode = kTargetOneMember;
+  return true;
 }

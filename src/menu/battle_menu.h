@@ -85,3 +85,6 @@ class CMenuVoDXBtl : public Menu {
 
 // Known-magic upkeep of one character: sorted by magic id, duplicates removed over a few frames.
 void SortKnownMagic(MapSceneEntity& m, int32_t character);
+// A revival aims at the side that has someone down: false when neither has; with one side down
+// the target mode becomes one battler of that side, with both it stays.
+bool ReviveTargetMode(const MapSceneEntity& m, int32_t& mode);
