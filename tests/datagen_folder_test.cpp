@@ -116,8 +116,9 @@ TEST_F(GeneratedFolder, StartUpLoadingReadsTheWholeFolderWithoutAMessage) {
   for (const std::string& p : loaders.problems) ADD_FAILURE() << p;
 
   MapSceneEntity& m = fixture.scene();
-  EXPECT_EQ(Slot(m.systemStrings, 18, 14 + 1, m.systemStringLengths), u"はい");
-  EXPECT_EQ(Slot(m.systemStrings, 18, 15 + 1, m.systemStringLengths), u"いいえ");
+  // A choice's row 1 (string 15) is the answer every question, the shop and the quit take as yes.
+  EXPECT_EQ(Slot(m.systemStrings, 18, 14 + 1, m.systemStringLengths), u"いいえ");
+  EXPECT_EQ(Slot(m.systemStrings, 18, 15 + 1, m.systemStringLengths), u"はい");
   EXPECT_EQ(Slot(m.systemStrings, 18, 0 + 1, m.systemStringLengths), u"どうぐ");
   EXPECT_EQ(Slot(m.itemNames, 12, 1, m.itemNameLengths), u"やくそう");
   EXPECT_EQ(Slot(m.itemNames, 12, 147, m.itemNameLengths), u"月のしずく");

@@ -1,8 +1,10 @@
 // Checks the generated world in build/data against what the story's events use: every map
 // loads, every event object stands where the party can reach it, every exit leads to a free
-// cell of an existing map, every message the events show exists and fits its window.
+// cell of an existing map, every message the events show exists and fits its window, every
+// battle can be won.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -112,6 +114,8 @@ struct LoadedMap {
   std::vector<uint16_t> pass;
   std::vector<MapObject> objects;
   std::vector<std::string> textures;  // the map's tile sheets, as loaded
+  std::map<int, std::vector<int>> formations;  // non-empty formations: monster record per slot
+  std::map<int, std::vector<int>> sizes;       // and the size class each slot is drawn in
 };
 
 class WorldCheck : public ::testing::Test {
@@ -148,10 +152,17 @@ class WorldCheck : public ::testing::Test {
       lm.objects.assign(m.mapObjects, m.mapObjects + kMapObjectCount);
       for (auto& [slot, path] : textures.loaded)
         if (slot >= 160 && slot < 184) lm.textures.push_back(os::ToUtf8(path));
+      for (int f = 0; f < kFormationCount; ++f)
+        for (int k = 0; k < kFormationSlots; ++k)
+          if (m.formations[f].slots[k] > 0) {
+            lm.formations[f].push_back(m.formations[f].slots[k] - 1);
+            lm.sizes[f].push_back(m.formationSpriteSizes[f][k]);
+          }
       maps[n] = std::move(lm);
     }
     delete[] game->mapScene->mapPlanes;
     game->mapScene->mapPlanes = nullptr;
+    std::copy(std::begin(game->mapScene->monsterBase), std::end(game->mapScene->monsterBase), monsters);
     SetTextureSetBackend(previous);
   }
   void SetUp() override {
@@ -164,7 +175,9 @@ class WorldCheck : public ::testing::Test {
   }
   static std::map<int, LoadedMap> maps;
   static std::map<int, std::string> loadErrors;
+  static MonsterBaseRecord monsters[kMonsterCount];  // the built-in monster tables
 };
+MonsterBaseRecord WorldCheck::monsters[kMonsterCount];
 std::map<int, LoadedMap> WorldCheck::maps;
 std::map<int, std::string> WorldCheck::loadErrors;
 
@@ -395,6 +408,41 @@ TEST_F(WorldCheck, EveryMessageTheEventsShowExistsAndFitsItsWindow) {
       }
       EXPECT_TRUE(text) << "no text";
     }
+  }
+}
+
+// The story battles (formation 80 at the end of the cave, 81 at the top of the tower) can be
+// won by a party that has fought the random battles on the way: every enemy anyone meets has
+// hit points, and no story enemy is more than five levels above the strongest random enemy of
+// its own map. A boss's monster never turns up in a random battle (it bears the boss's name),
+// and the boss is drawn in the large picture size.
+TEST_F(WorldCheck, EveryBattleCanBeWonAndTheBossesAreTheirOwn) {
+  const std::map<int, int> kStoryBattles = {{913, 80}, {916, 81}};
+  std::set<int> randomMonsters;
+  for (const auto& [n, m] : maps)
+    for (const auto& [f, slots] : m.formations) {
+      for (int r : slots) EXPECT_GT(monsters[r].maxHp, 0) << "map " << n << " formation " << f << " monster " << r + 1;
+      if (f != 80 && f != 81) randomMonsters.insert(slots.begin(), slots.end());
+    }
+  for (const auto& [n, f] : kStoryBattles) {
+    const LoadedMap* m = Map(n);
+    ASSERT_NE(m, nullptr) << n;
+    ASSERT_TRUE(m->formations.count(f)) << "map " << n << " lacks story formation " << f;
+    int strongest = 0;
+    for (const auto& [g, slots] : m->formations)
+      if (g != f)
+        for (int r : slots) strongest = std::max(strongest, monsters[r].level);
+    ASSERT_GT(strongest, 0) << "map " << n << " has no random battles";
+    bool large = false;
+    for (size_t k = 0; k < m->formations.at(f).size(); ++k) {
+      const int r = m->formations.at(f)[k];
+      EXPECT_LE(monsters[r].level, strongest + 5) << "map " << n << ": monster " << r + 1;
+      if (m->sizes.at(f)[k] == 3) {
+        large = true;
+        EXPECT_FALSE(randomMonsters.count(r)) << "boss monster " << r + 1 << " also in a random battle";
+      }
+    }
+    EXPECT_TRUE(large) << "map " << n << ": no boss in the large picture";
   }
 }
 

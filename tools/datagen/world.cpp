@@ -326,6 +326,7 @@ Bytes ObjectPageBytes(const MapDef& m) {
 struct FormationDef {
   int number = 0;
   std::vector<int> monsters;
+  std::vector<int> pictures;  // the monster whose picture each slot shows
   bool boss = false;
 };
 
@@ -346,8 +347,15 @@ std::map<int, std::vector<FormationDef>> ReadFormations() {
     s >> head;
     f.number = std::stoi(head);
     for (std::string v; s >> v;) {
-      if (v == "boss") f.boss = true;
-      else f.monsters.push_back(std::stoi(v));
+      if (v == "boss") {
+        f.boss = true;
+        continue;
+      }
+      const size_t at = v.find('@');
+      f.monsters.push_back(std::stoi(v.substr(0, at)));
+      f.pictures.push_back(at == std::string::npos ? f.monsters.back() : std::stoi(v.substr(at + 1)));
+      if (f.monsters.back() < 1 || f.monsters.back() > 85 || f.pictures.back() < 1 || f.pictures.back() > 85)
+        Fail("formations.txt: bad monster " + v + " in " + l);
     }
     if (f.number < 0 || f.number >= 200 || f.monsters.empty() || f.monsters.size() > 6)
       Fail("formations.txt: bad formation " + l);
@@ -375,7 +383,7 @@ Bytes EnemyGroupBytes(const std::vector<FormationDef>& formations) {
     const size_t rec = size_t(f.number) * 256;
     for (size_t s = 0; s < f.monsters.size(); ++s) {
       const int n = f.monsters[s];
-      const EnemyPicture pic = PictureOf(n);
+      const EnemyPicture pic = PictureOf(f.pictures[s]);
       PutU16(b, rec + 0 + 2 * s, uint16_t(n));
       PutU16(b, rec + 16 + 2 * s, uint16_t(pic.picture));
       PutU16(b, rec + 32 + 2 * s, uint16_t(pic.sizeClass));
