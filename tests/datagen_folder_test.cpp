@@ -128,7 +128,8 @@ TEST_F(GeneratedFolder, StartUpLoadingReadsTheWholeFolderWithoutAMessage) {
   EXPECT_EQ(Slot(m.characterNames, 10, 40, m.characterNameLengths), u"レオン");
   for (int s = 0; s < 119; ++s) EXPECT_GE(m.systemStringLengths[s + 1], 0) << s;
   // Descriptions: entry id + 1 describes id.
-  EXPECT_EQ(std::u16string(m.itemDescriptions[2], 4), u"ＨＰを４");
+  // The windows show an entry from unit 6 on: a hidden four-unit line comes first.
+  EXPECT_EQ(std::u16string(m.itemDescriptions[2], 10), u"0001\r\nＨＰを４");
   // The tables as the game unpacks them.
   EXPECT_EQ(m.items[1].effectType, 2);
   EXPECT_EQ(m.items[1].effectPower, 40);

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "menu/item_icon.h"
 #include "menu/battle_menu.h"
+#include "menu/typewriter.h"
 #include "platform/font.h"
 #include "platform/sprite_params.h"
 
@@ -284,14 +285,15 @@ void CMenuVoDXBtl::DrawTypewriterText(int32_t x, int32_t y, int32_t kind) {
   const int32_t width = fc == 0 ? 22 : (fc == 1 ? 11 : 10);
   const int32_t index = t.descriptionIndex;
   const char16_t* text = nullptr;
-  if (kind == 0 && index >= 0 && index < kItemDescriptionEntries) text = m.itemDescriptions[index];
-  if (kind == 1 && index >= 0 && index < kMagicDescriptionEntries) text = m.magicDescriptions[index];
+  // The page starts at unit 6 of the entry, as every typewriter page does.
+  if (kind == 0 && index >= 0 && index < kItemDescriptionEntries) text = m.itemDescriptions[index] + kTextPageStart;
+  if (kind == 1 && index >= 0 && index < kMagicDescriptionEntries) text = m.magicDescriptions[index] + kTextPageStart;
   if (!text) return;
   if (t.charsShown < 0) t.charsShown = 0;
   if (!t.pageDone) {
     const int32_t k = t.charsShown;
     // The page also ends at the end of its entry.
-    if (k >= kTextEntryUnits || k >= kTypewriterUnits || text[k] == 0) {
+    if (k >= kTextEntryUnits - kTextPageStart || k >= kTypewriterUnits || text[k] == 0) {
       t.pageDone = 1;
     } else {
       m.typewriterBuffer[k] = text[k];

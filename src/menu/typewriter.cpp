@@ -7,8 +7,7 @@
 
 namespace {
 
-// The first units of every entry are never shown: a page starts at unit 6.
-constexpr int32_t kPageStart = 6;
+constexpr int32_t kPageStart = kTextPageStart;
 constexpr int32_t kPageUnits = kTextEntryUnits - kPageStart;
 
 struct FontParams {

@@ -10,6 +10,8 @@ class System;
 
 inline constexpr int32_t kFirstTypewriterGlyph = 528;  // unit k of a page: slot 528 + k
 inline constexpr int32_t kLastTypewriterGlyph = 1327;
+// The first units of every talk and description entry are never shown: a page starts at unit 6.
+inline constexpr int32_t kTextPageStart = 6;
 
 // System string k (0..118), without its line end.
 std::u16string_view SystemString(const MapSceneEntity& m, int32_t k);

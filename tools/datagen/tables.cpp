@@ -1,5 +1,6 @@
 #include "tables.h"
 
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 
@@ -26,12 +27,15 @@ uint8_t Byte(const std::string& field, const std::string& where) {
   return static_cast<uint8_t>(v);
 }
 
-// Entry k of a description list describes id k - 1; one line of text, five empty lines.
+// Entry k of a description list describes id k - 1: a hidden leading line of four units (the
+// windows show an entry from unit 6 on), then one line of text.
 std::vector<TextEntry> Descriptions(const std::map<int, std::string>& texts, size_t count) {
   std::vector<TextEntry> entries(count);
   for (const auto& [id, text] : texts) {
     Check(size_t(id) + 1 < count, "description id out of range");
-    entries[id + 1] = {U16(text)};
+    char head[8];
+    std::snprintf(head, sizeof head, "%04d", id);
+    entries[id + 1] = {U16(head), U16(text)};
   }
   return entries;
 }
