@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_setup.h"
 #include "game/game.h"
 #include "game/map_loading.h"
 #include "game/map_records.h"
@@ -116,6 +117,7 @@ struct LoadedMap {
   std::vector<std::string> textures;  // the map's tile sheets, as loaded
   std::map<int, std::vector<int>> formations;  // non-empty formations: monster record per slot
   std::map<int, std::vector<int>> sizes;       // and the size class each slot is drawn in
+  std::map<int, Formation> slots;              // the same formations as the game holds them
 };
 
 class WorldCheck : public ::testing::Test {
@@ -157,6 +159,7 @@ class WorldCheck : public ::testing::Test {
           if (m.formations[f].slots[k] > 0) {
             lm.formations[f].push_back(m.formations[f].slots[k] - 1);
             lm.sizes[f].push_back(m.formationSpriteSizes[f][k]);
+            lm.slots[f] = m.formations[f];
           }
       maps[n] = std::move(lm);
     }
@@ -444,6 +447,28 @@ TEST_F(WorldCheck, EveryBattleCanBeWonAndTheBossesAreTheirOwn) {
     }
     EXPECT_TRUE(large) << "map " << n << ": no boss in the large picture";
   }
+}
+
+// Every enemy of every formation stands where the battle set-up puts it inside the view: its
+// picture's middle is above the command windows (the bottom 144 rows).
+TEST_F(WorldCheck, EveryEnemyStandsAboveTheWindows) {
+  for (const auto& [n, lm] : maps)
+    for (const auto& [f, formation] : lm.slots) {
+      fake::GameFixture fixture;
+      MapSceneEntity& m = *fixture.game->mapScene;
+      m.currentMap = n;
+      m.currentFormation = f;
+      m.formations[f] = formation;
+      m.randomEncounter = 0;
+      m.partyCount = 3;
+      m.enemyCount = kFormationSlots;
+      CObjectVoDXBtl().SetUpBattle();
+      for (int k = 0; k < kFormationSlots; ++k) {
+        if (formation.slots[k] == 0) continue;
+        EXPECT_LE(fixture.game->battleScene->enemies[k].screenY + 120, 720 - 144)
+            << "map " << n << " formation " << f << " slot " << k;
+      }
+    }
 }
 
 }  // namespace
