@@ -93,7 +93,8 @@ TEST(Executable, OpensItsWindowAndQuitsOnEsc) {
   EXPECT_NE(info.find("Height: 720"), std::string::npos) << info;
 
   std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // past the texture load: the title
-  Sh("import -window " + id + " '" + (build / "smoke.png").string() + "' 2>/dev/null");
+  // Bounded: a window that goes away under it leaves import waiting for ever.
+  Sh("timeout 20 import -window " + id + " '" + (build / "smoke.png").string() + "' 2>/dev/null");
   // Esc, again every two seconds until the game is gone (a loaded machine may drop a key).
   for (int attempt = 0; attempt < 15 && status == -1; ++attempt) {
     Sh("xdotool windowfocus --sync " + id + " key Escape 2>/dev/null");
