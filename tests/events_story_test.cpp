@@ -7,6 +7,7 @@
 #include "os/utf.h"
 #include "platform/texture_set.h"
 #include "support/game_fixture.h"
+#include "support/recording_textures.h"
 #include "support/talk_frame.h"
 
 namespace {
@@ -18,21 +19,10 @@ using talk_test::Tap;
 namespace fs = std::filesystem;
 const fs::path kData = fs::path(LUNOR_BUILD_DIR) / "data";
 
-// Map loads ask for textures; these tests only need the map itself.
-class NoTextures final : public TextureSetBackend {
- public:
-  void ReleaseTexture(int32_t) override {}
-  bool HasTexture(int32_t) override { return true; }
-  bool LoadPng(int32_t, std::u16string_view) override { return true; }
-  void RenderTextPage(int32_t) override {}
-  void RenderAsciiAtlas(int32_t) override {}
-  void Yield() override {}
-};
-
 struct EventFixture : ::testing::Test {
   fake::GameFixture fixture;
   MapSceneEntity& m = fixture.scene();
-  NoTextures textures;
+  fake::RecordingTextures textures;
   TextureSetBackend* previousTextures = nullptr;
 
   void SetUp() override {

@@ -5,6 +5,7 @@
 
 #include "field_fixture.h"
 #include "support/recording_gpu.h"
+#include "support/recording_textures.h"
 
 namespace {
 
@@ -161,18 +162,9 @@ TEST_F(Field, FiguresAreDrawnFromTheirSheetsLowerOnesLater) {
   EXPECT_NE(q[find(284) - 1].color, 0x7FFFFFFFu);
 }
 
-class FigureFails final : public TextureSetBackend {
- public:
-  void ReleaseTexture(int32_t) override {}
-  bool HasTexture(int32_t) override { return false; }
-  bool LoadPng(int32_t, std::u16string_view) override { return false; }
-  void RenderTextPage(int32_t) override {}
-  void RenderAsciiAtlas(int32_t) override {}
-  void Yield() override {}
-};
-
 TEST_F(Field, AFailedLeaderFigureEndsTheFrameAndTheGame) {
-  FigureFails fails;
+  fake::RecordingTextures fails;
+  fails.fail = true;
   SetTextureSetBackend(&fails);
   const std::u16string_view name = u"leader.png";
   std::copy(name.begin(), name.end(), m.WantedTextureName(24 + m.partyMembers[0]));

@@ -13,6 +13,7 @@
 #include "game/object_vodx.h"
 #include "platform/texture_set.h"
 #include "support/game_fixture.h"
+#include "support/recording_textures.h"
 
 namespace field_test {
 
@@ -21,19 +22,9 @@ inline std::vector<int32_t>& Rewinds() {
   return rewinds;
 }
 
-class FiguresLoad final : public TextureSetBackend {
- public:
-  void ReleaseTexture(int32_t) override {}
-  bool HasTexture(int32_t) override { return true; }
-  bool LoadPng(int32_t, std::u16string_view) override { return true; }
-  void RenderTextPage(int32_t) override {}
-  void RenderAsciiAtlas(int32_t) override {}
-  void Yield() override {}
-};
-
 struct Field : ::testing::Test {
   fake::GameFixture f;
-  FiguresLoad figures;
+  fake::RecordingTextures figures;
   TextureSetBackend* previousBackend = nullptr;
   TrackRewindHandler previousRewind = nullptr;
   MapSceneEntity& m = f.scene();

@@ -11,6 +11,7 @@
 #include "platform/texture_set.h"
 #include "support/fake_host.h"
 #include "support/game_fixture.h"
+#include "support/recording_textures.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -67,21 +68,6 @@ Bytes PageBytes(int facingOfObject1) {
   return b;
 }
 
-// Records the pictures the texture set loader asks for.
-class RecordingTextures final : public TextureSetBackend {
- public:
-  std::vector<std::pair<int32_t, std::u16string>> loaded;
-  void ReleaseTexture(int32_t) override {}
-  bool HasTexture(int32_t) override { return true; }
-  bool LoadPng(int32_t slot, std::u16string_view path) override {
-    loaded.push_back({slot, std::u16string(path)});
-    return true;
-  }
-  void RenderTextPage(int32_t) override {}
-  void RenderAsciiAtlas(int32_t) override {}
-  void Yield() override {}
-};
-
 class MapLoadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -123,7 +109,7 @@ class MapLoadingTest : public ::testing::Test {
   fake::Host& host = fixture.host;
   Game* game = fixture.game;
   TempDir dir;
-  RecordingTextures textures;
+  fake::RecordingTextures textures;
   TextureSetBackend* previousTextures = nullptr;
 };
 

@@ -21,6 +21,7 @@
 #include "platform/texture_set.h"
 #include "support/fake_host.h"
 #include "support/game_fixture.h"
+#include "support/recording_textures.h"
 
 namespace {
 
@@ -94,21 +95,6 @@ const std::vector<int> kMaps = {900, 901, 902, 903, 904, 905, 906, 907, 910, 911
 
 bool HasWorld() { return fs::exists(kData / "scn" / "scn901_0.txt"); }
 
-// Records the map textures a map load asks for.
-class RecordingTextures final : public TextureSetBackend {
- public:
-  std::vector<std::pair<int32_t, std::u16string>> loaded;
-  void ReleaseTexture(int32_t) override {}
-  bool HasTexture(int32_t) override { return true; }
-  bool LoadPng(int32_t slot, std::u16string_view path) override {
-    loaded.push_back({slot, std::u16string(path)});
-    return true;
-  }
-  void RenderTextPage(int32_t) override {}
-  void RenderAsciiAtlas(int32_t) override {}
-  void Yield() override {}
-};
-
 // One loaded map as the walk sees it.
 struct LoadedMap {
   int w = 0, h = 0;
@@ -127,7 +113,7 @@ class WorldCheck : public ::testing::Test {
     fake::GameFixture fixture;
     fake::Host& host = fixture.host;
     Game* game = fixture.game;
-    RecordingTextures textures;
+    fake::RecordingTextures textures;
     TextureSetBackend* previous = SetTextureSetBackend(&textures);
     game->mapScene->texturesReloading = 0;
     game->system->runtime.dataPath = os::FromUtf8(kData.string() + "/");

@@ -182,6 +182,15 @@ void CEvent001::StepEvents() {
     ms.windowState[kMenuSlot2] = kWindowClosed;
     ms.cursorY[1] = 0;
   };
+  // The question's pages until the talk window is Finished; then its answer is taken once.
+  auto answered = [&] {
+    ShowEventMessage(e.message, e.pages, 1, 0);
+    if (talk != kWindowFinished) return false;
+    g_event.answered = 1;
+    g_event.answer = m.choiceResult;
+    m.choiceRequest = 0;
+    return true;
+  };
 
   switch (e.kind) {
     case StoryEventKind::Talk:
@@ -237,12 +246,8 @@ void CEvent001::StepEvents() {
     case StoryEventKind::Join:
       openQuestionOnce();
       if (!g_event.answered) {
-        ShowEventMessage(e.message, e.pages, 1, 0);
-        if (talk == kWindowFinished) {
-          g_event.answered = 1;
-          g_event.answer = m.choiceResult;
+        if (answered()) {
           talk = kWindowOpening;
-          m.choiceRequest = 0;
           if (g_event.answer == 1) {
             audio->PlaySe(15);
             for (int32_t k = 0; k < kPartySize; ++k) {
@@ -267,11 +272,7 @@ void CEvent001::StepEvents() {
     case StoryEventKind::Boss:
       openQuestionOnce();
       if (!g_event.answered) {
-        ShowEventMessage(e.message, e.pages, 1, 0);
-        if (talk == kWindowFinished) {
-          g_event.answered = 1;
-          g_event.answer = m.choiceResult;
-          m.choiceRequest = 0;
+        if (answered()) {
           if (g_event.answer == 1) {
             g_event.battle = 1;
             m.battleReturnFlag = 0;

@@ -22,6 +22,16 @@ constexpr int32_t kCancel = kButtonX;
 constexpr int32_t kTitleSlot = kMenuSlot2;  // the window with the two choices
 constexpr int32_t kLoadSlot = kMenuSlot3;   // the sixteen-slot window
 
+// The last step of starting or continuing: the field uncovers and its music fades in.
+void UncoverIntoField(MapSceneEntity& m, System& s) {
+  m.fadeAlpha = 255;
+  m.fadeCover = 0;
+  m.fadeUncover = 1;
+  m.titleChoice = 0;
+  s.runtime.bgmFadeOutRequest = 0;
+  s.runtime.bgmFadeInRequest = 1;
+}
+
 }  // namespace
 
 void ResetTitleState() {
@@ -141,12 +151,7 @@ int32_t CTitleVoDX::Update() {
       m.ClearMenuState();
       m.sceneId = kSceneField;
       RecalculateCharacters(m);
-      m.fadeAlpha = 255;
-      m.fadeCover = 0;
-      m.fadeUncover = 1;
-      m.titleChoice = 0;
-      s.runtime.bgmFadeOutRequest = 0;
-      s.runtime.bgmFadeInRequest = 1;
+      UncoverIntoField(m, s);
       return 1;
     }
   }
@@ -168,12 +173,7 @@ int32_t CTitleVoDX::Update() {
     m.ClearMenuState();
     m.sceneId = kSceneField;
     LoadStartingCharacters(m, s);
-    m.fadeAlpha = 255;
-    m.fadeCover = 0;
-    m.fadeUncover = 1;
-    m.titleChoice = 0;
-    s.runtime.bgmFadeOutRequest = 0;
-    s.runtime.bgmFadeInRequest = 1;
+    UncoverIntoField(m, s);
     return 1;
   }
 

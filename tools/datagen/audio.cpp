@@ -1,7 +1,5 @@
 #include "audio.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -276,74 +274,7 @@ Pcm Silence(double seconds) {
 }
 
 Bytes EncodeOggVorbis(const Pcm& pcm, float quality, uint32_t serial) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 2, kSampleRate, quality) != 0) {
-    vorbis_info_clear(&vi);
-    throw std::runtime_error("vorbis encoder set-up failed");
-  }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, int(serial));
-
-  Bytes out;
-  ogg_page og;
-  ogg_packet op;
-  auto writePage = [&] {
-    out.insert(out.end(), og.header, og.header + og.header_len);
-    out.insert(out.end(), og.body, og.body + og.body_len);
-  };
-  ogg_packet header, headerComm, headerCode;
-  vorbis_analysis_headerout(&vd, &vc, &header, &headerComm, &headerCode);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &headerComm);
-  ogg_stream_packetin(&os, &headerCode);
-  while (ogg_stream_flush(&os, &og)) writePage();
-
-  constexpr size_t kChunk = 4096;
-  size_t pos = 0;
-  bool eos = false;
-  while (!eos) {
-    size_t n = std::min(kChunk, pcm.frames() - pos);
-    if (n == 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** buf = vorbis_analysis_buffer(&vd, int(n));
-      std::copy(pcm.left.begin() + pos, pcm.left.begin() + pos + n, buf[0]);
-      std::copy(pcm.right.begin() + pos, pcm.right.begin() + pos + n, buf[1]);
-      vorbis_analysis_wrote(&vd, int(n));
-      pos += n;
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        ogg_stream_packetin(&os, &op);
-        while (ogg_stream_pageout(&os, &og)) {
-          writePage();
-          if (ogg_page_eos(&og)) eos = true;
-        }
-      }
-    }
-    if (n == 0 && !eos) {  // everything submitted: push out what is left
-      while (ogg_stream_flush(&os, &og)) {
-        writePage();
-        if (ogg_page_eos(&og)) eos = true;
-      }
-      eos = true;
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+  return EncodeVorbis({pcm.left, pcm.right}, kSampleRate, quality, serial);
 }
 
 Bytes LoopPointFile(uint32_t loopStart, uint32_t loopLength) {

@@ -1,59 +1,27 @@
 #include "writers.h"
 
 #include <png.h>
+#include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 
+#include "os/utf.h"
+
 namespace datagen {
 
 std::u16string U16(std::string_view s) {
-  std::u16string out;
-  for (size_t i = 0; i < s.size();) {
-    uint32_t c = static_cast<uint8_t>(s[i]);
-    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (i + n > s.size()) throw std::runtime_error("bad UTF-8");
-    if (n == 2) c &= 0x1F;
-    if (n == 3) c &= 0x0F;
-    if (n == 4) c &= 0x07;
-    for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-    i += n;
-  }
+  std::u16string out = os::FromUtf8(s);
+  // The conversion puts U+FFFD for bytes that are no UTF-8: an authoring mistake here.
+  if (out.find(u'\uFFFD') != std::u16string::npos && s.find("\xEF\xBF\xBD") == std::string_view::npos)
+    throw std::runtime_error("bad UTF-8");
   return out;
 }
 
-std::string U8(std::u16string_view t) {
-  std::string out;
-  for (size_t i = 0; i < t.size(); ++i) {
-    uint32_t c = t[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < t.size()) c = 0x10000 + ((c - 0xD800) << 10) + (t[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string U8(std::u16string_view t) { return os::ToUtf8(t); }
 
 void PutU8(Bytes& b, size_t at, uint8_t v) {
   if (b.size() <= at) b.resize(at + 1, 0);
@@ -236,6 +204,80 @@ Bytes EncodePalettePng(const PaletteImage& img) {
   Bytes out;
   if (!RunPngWrite(&out, img.width, img.height, depth, pal.data(), static_cast<int>(pal.size()), rowPtrs.data()))
     throw std::runtime_error("PNG: libpng failed");
+  return out;
+}
+
+// ---- Ogg Vorbis ---------------------------------------------------------------------------
+
+Bytes EncodeVorbis(const std::vector<std::vector<float>>& channels, int rate, float quality, uint32_t serial) {
+  const size_t frames = channels.empty() ? 0 : channels[0].size();
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  if (vorbis_encode_init_vbr(&vi, int(channels.size()), rate, quality) != 0) {
+    vorbis_info_clear(&vi);
+    throw std::runtime_error("vorbis encoder set-up failed");
+  }
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  vorbis_dsp_state vd;
+  vorbis_block vb;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block_init(&vd, &vb);
+  ogg_stream_state os;
+  ogg_stream_init(&os, int(serial));
+
+  Bytes out;
+  ogg_page og;
+  ogg_packet op;
+  auto writePage = [&] {
+    out.insert(out.end(), og.header, og.header + og.header_len);
+    out.insert(out.end(), og.body, og.body + og.body_len);
+  };
+  ogg_packet header, headerComm, headerCode;
+  vorbis_analysis_headerout(&vd, &vc, &header, &headerComm, &headerCode);
+  ogg_stream_packetin(&os, &header);
+  ogg_stream_packetin(&os, &headerComm);
+  ogg_stream_packetin(&os, &headerCode);
+  while (ogg_stream_flush(&os, &og)) writePage();
+
+  constexpr size_t kChunk = 4096;
+  size_t pos = 0;
+  bool eos = false;
+  while (!eos) {
+    size_t n = std::min(kChunk, frames - pos);
+    if (n == 0) {
+      vorbis_analysis_wrote(&vd, 0);
+    } else {
+      float** buf = vorbis_analysis_buffer(&vd, int(n));
+      for (size_t c = 0; c < channels.size(); ++c)
+        std::copy(channels[c].begin() + long(pos), channels[c].begin() + long(pos + n), buf[c]);
+      vorbis_analysis_wrote(&vd, int(n));
+      pos += n;
+    }
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      while (vorbis_bitrate_flushpacket(&vd, &op)) {
+        ogg_stream_packetin(&os, &op);
+        while (ogg_stream_pageout(&os, &og)) {
+          writePage();
+          if (ogg_page_eos(&og)) eos = true;
+        }
+      }
+    }
+    if (n == 0 && !eos) {  // everything submitted: push out what is left
+      while (ogg_stream_flush(&os, &og)) {
+        writePage();
+        if (ogg_page_eos(&og)) eos = true;
+      }
+      eos = true;
+    }
+  }
+  ogg_stream_clear(&os);
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
   return out;
 }
 

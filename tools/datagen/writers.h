@@ -95,4 +95,8 @@ Bytes EncodePalettePng(const PaletteImage& image);
 constexpr int kTextureWidth = 512;
 constexpr int kTextureMaxHeight = 512;
 
+// Ogg Vorbis of planar samples (-1..1, one vector a channel, all as long), through
+// libvorbisenc; the same input always gives the same bytes.
+Bytes EncodeVorbis(const std::vector<std::vector<float>>& channels, int rate, float quality, uint32_t serial);
+
 }  // namespace datagen
