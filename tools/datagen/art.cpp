@@ -931,51 +931,22 @@ struct Rgba {
   int w = 0, h = 0;
 };
 
-// Plain values only in this frame: libpng's error jump lands here.
-bool DecodeIndexed(FILE* f, Rgba* out) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    return false;
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) > 8)
-    png_error(png, "not a palette picture");
-  png_colorp pal = nullptr;
-  int count = 0;
-  png_get_PLTE(png, info, &pal, &count);
-  png_set_packing(png);
-  png_read_update_info(png, info);
-  out->w = int(png_get_image_width(png, info));
-  out->h = int(png_get_image_height(png, info));
-  std::vector<uint8_t> row(size_t(out->w));
-  out->px.assign(size_t(out->w) * out->h * 4, 0);
-  for (int y = 0; y < out->h; ++y) {
-    png_read_row(png, row.data(), nullptr);
-    for (int x = 0; x < out->w; ++x) {
-      uint8_t* o = &out->px[(size_t(y) * out->w + x) * 4];
-      uint8_t k = row[size_t(x)];
-      if (k == 0 || k >= count) continue;
-      o[0] = pal[k].red;
-      o[1] = pal[k].green;
-      o[2] = pal[k].blue;
-      o[3] = 255;
-    }
-  }
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
 bool ReadRgba(const std::filesystem::path& p, Rgba& out) {
-  FILE* f = std::fopen(p.string().c_str(), "rb");
-  if (!f) return false;
-  bool ok = DecodeIndexed(f, &out);
-  std::fclose(f);
-  return ok;
+  PaletteImage img;
+  if (!ReadPalettePng(p, img)) return false;
+  out.w = img.width;
+  out.h = img.height;
+  out.px.assign(size_t(out.w) * out.h * 4, 0);
+  for (size_t k = 0; k < img.pixels.size(); ++k) {
+    const uint8_t i = img.pixels[k];
+    if (i == 0 || i >= img.palette.size()) continue;
+    uint8_t* o = &out.px[k * 4];
+    o[0] = img.palette[i].r;
+    o[1] = img.palette[i].g;
+    o[2] = img.palette[i].b;
+    o[3] = 255;
+  }
+  return true;
 }
 
 void Label(std::vector<uint8_t>& rgb, int W, int x, int y, const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -180,6 +181,36 @@ bool RunPngWrite(Bytes* out, int width, int height, int depth, png_colorp pal, i
   png_destroy_write_struct(&png, &info);
   return true;
 }
+
+// Plain values only in this frame too.
+bool RunPaletteRead(FILE* f, PaletteImage* out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, PngWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return false;
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) > 8)
+    png_error(png, "not a palette picture");
+  png_colorp pal = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &pal, &count);
+  out->palette.clear();
+  for (int k = 0; k < count; ++k) out->palette.push_back({pal[k].red, pal[k].green, pal[k].blue});
+  png_set_packing(png);
+  png_read_update_info(png, info);
+  out->width = static_cast<int>(png_get_image_width(png, info));
+  out->height = static_cast<int>(png_get_image_height(png, info));
+  out->pixels.assign(size_t(out->width) * size_t(out->height), 0);
+  for (int y = 0; y < out->height; ++y)
+    png_read_row(png, out->pixels.data() + size_t(y) * size_t(out->width), nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
 }  // namespace
 
 Bytes EncodePalettePng(const PaletteImage& img) {
@@ -205,6 +236,14 @@ Bytes EncodePalettePng(const PaletteImage& img) {
   if (!RunPngWrite(&out, img.width, img.height, depth, pal.data(), static_cast<int>(pal.size()), rowPtrs.data()))
     throw std::runtime_error("PNG: libpng failed");
   return out;
+}
+
+bool ReadPalettePng(const std::filesystem::path& path, PaletteImage& out) {
+  FILE* f = std::fopen(path.string().c_str(), "rb");
+  if (!f) return false;
+  const bool ok = RunPaletteRead(f, &out);
+  std::fclose(f);
+  return ok;
 }
 
 // ---- Ogg Vorbis ---------------------------------------------------------------------------

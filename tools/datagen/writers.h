@@ -90,6 +90,9 @@ struct PaletteImage {
 // Encodes a palette PNG (colour type palette, the smallest depth of 1, 2, 4 or 8 that holds
 // the palette; no time or text chunks).
 Bytes EncodePalettePng(const PaletteImage& image);
+// Reads a palette PNG of 8 bits or fewer a pixel (as EncodePalettePng writes them); false for a
+// missing file or any other kind of picture.
+bool ReadPalettePng(const std::filesystem::path& path, PaletteImage& out);
 
 // The texture files the game loads must be 512 wide and at most 512 high.
 constexpr int kTextureWidth = 512;
