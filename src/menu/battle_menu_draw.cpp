@@ -280,14 +280,8 @@ void CMenuVoDXBtl::DrawDescription(int32_t, int32_t kind) {
 void CMenuVoDXBtl::DrawTypewriterText(int32_t x, int32_t y, int32_t kind) {
   MapSceneEntity& m = *mapScene;
   TextProgress& t = m.textProgress;
-  const int32_t fc = system->runtime.fontChoice;
-  const int32_t height = fc == 0 ? 34 : (fc == 1 ? 28 : 20);
-  const int32_t width = fc == 0 ? 22 : (fc == 1 ? 11 : 10);
-  const int32_t index = t.descriptionIndex;
-  const char16_t* text = nullptr;
-  // The page starts at unit 6 of the entry, as every typewriter page does.
-  if (kind == 0 && index >= 0 && index < kItemDescriptionEntries) text = m.itemDescriptions[index] + kTextPageStart;
-  if (kind == 1 && index >= 0 && index < kMagicDescriptionEntries) text = m.magicDescriptions[index] + kTextPageStart;
+  const TypewriterFont font = TypewriterFontFor(system->runtime.fontChoice);
+  const char16_t* text = kind == 0 || kind == 1 ? DescriptionPage(m, kind) : nullptr;
   if (!text) return;
   if (t.charsShown < 0) t.charsShown = 0;
   if (!t.pageDone) {
@@ -297,8 +291,8 @@ void CMenuVoDXBtl::DrawTypewriterText(int32_t x, int32_t y, int32_t kind) {
       t.pageDone = 1;
     } else {
       m.typewriterBuffer[k] = text[k];
-      CFontDX font;
-      font.RenderGlyph(528 + k, text[k], height, width, 1);
+      // Always the second face, whatever the field's face for the setting.
+      CFontDX().RenderGlyph(kFirstTypewriterGlyph + k, text[k], font.height, font.width, 1);
     }
   }
   const int32_t cw = t.cellWidth > 0 ? t.cellWidth : 25;

@@ -10,28 +10,28 @@ namespace {
 constexpr int32_t kPageStart = kTextPageStart;
 constexpr int32_t kPageUnits = kTextEntryUnits - kPageStart;
 
-struct FontParams {
-  int32_t height, width, face;
-};
-
-FontParams FontFor(int32_t choice) {
-  if (choice == 1) return {28, 11, 1};  // VL Gothic, the setting always in use
-  if (choice == 0) return {34, 22, 0};
-  return {20, 10, 0};
-}
-
 // The page text of the current talk or description, or null when the entry does not exist.
 const char16_t* PageText(const MapSceneEntity& m, int32_t mode, int32_t kind) {
   if (mode == 0) {
     const int32_t n = m.textProgress.messageIndex;
     return n >= 0 && n < kTalkTextEntries ? m.talkTexts[n] + kPageStart : nullptr;
   }
+  return DescriptionPage(m, kind);
+}
+
+}  // namespace
+
+TypewriterFont TypewriterFontFor(int32_t choice) {
+  if (choice == 1) return {28, 11, 1};  // VL Gothic, the setting always in use
+  if (choice == 0) return {34, 22, 0};
+  return {20, 10, 0};
+}
+
+const char16_t* DescriptionPage(const MapSceneEntity& m, int32_t kind) {
   const int32_t n = m.textProgress.descriptionIndex;
   if (kind == 1) return n >= 0 && n < kMagicDescriptionEntries ? m.magicDescriptions[n] + kPageStart : nullptr;
   return n >= 0 && n < kItemDescriptionEntries ? m.itemDescriptions[n] + kPageStart : nullptr;
 }
-
-}  // namespace
 
 bool TalkWindowAtTop(const MapSceneEntity& m, const System& s) {
   return m.mapObjects[0].screenY > s.display.viewHeight - 144;
@@ -57,7 +57,7 @@ void CMenuVoDX::DrawTypewriterText(int32_t mode, int32_t x, int32_t y, int32_t d
       t.pageDone = 1;
     } else {
       m.typewriterBuffer[k] = page[k];
-      const FontParams f = FontFor(system->runtime.fontChoice);
+      const TypewriterFont f = TypewriterFontFor(system->runtime.fontChoice);
       CFontDX font;
       font.RenderGlyph(kFirstTypewriterGlyph + k, page[k], f.height, f.width, f.face);
     }

@@ -13,6 +13,15 @@ inline constexpr int32_t kLastTypewriterGlyph = 1327;
 // The first units of every talk and description entry are never shown: a page starts at unit 6.
 inline constexpr int32_t kTextPageStart = 6;
 
+// The glyph size of a typewriter unit by System.fontChoice, and the face the field uses.
+struct TypewriterFont {
+  int32_t height, width, face;
+};
+TypewriterFont TypewriterFontFor(int32_t choice);
+
+// The page of the current description (kind 0 item, 1 magic), or null outside the list.
+const char16_t* DescriptionPage(const MapSceneEntity& m, int32_t kind);
+
 // System string k (0..118), without its line end.
 std::u16string_view SystemString(const MapSceneEntity& m, int32_t k);
 // Item id's name.
