@@ -10,10 +10,13 @@
 #include "game/data_loading.h"
 #include "game/game.h"
 #include "game/save_files.h"
+#include "game/state_records.h"
 #include "os/ft_font.h"
 #include "os/utf.h"
 #include "platform/load_file.h"
+#include "platform/renderer.h"
 #include "platform/shell.h"
+#include "platform/system_record.h"
 #include "platform/texture_set.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <initializer_list>
 
 #include "battle/action_resolver.h"
-#include "battle/battle_records.h"
 #include "battle/battle_setup.h"
 #include "battle/damage_application.h"
+#include "game/battle_records.h"
 #include "game/characters.h"
 #include "support/game_fixture.h"
 

@@ -4,9 +4,9 @@
 
 #include "battle_view/battle_field.h"
 #include "battle_view/battle_results.h"
-#include "game/event.h"
 #include "battle_view_support.h"
 #include "menu/battle_menu.h"
+#include "scenes/event.h"
 
 namespace {
 

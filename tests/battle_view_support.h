@@ -6,7 +6,9 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "platform/renderer.h"
+#include "platform/system_record.h"
 #include "support/game_fixture.h"
 
 namespace battle_view_test {

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "game/event.h"
 #include "menu/talk_window.h"
 #include "os/utf.h"
 #include "platform/texture_set.h"
+#include "scenes/event.h"
 #include "support/game_fixture.h"
 #include "support/recording_textures.h"
 #include "support/talk_frame.h"

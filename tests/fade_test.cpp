@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "platform/load_snd.h"
+#include "platform/sound.h"
+#include "platform/system_record.h"
 #include "support/fake_audio.h"
 #include "support/game_fixture.h"
 

@@ -8,10 +8,13 @@
 
 #include "game/dungeon.h"
 #include "game/field_background.h"
-#include "game/field_scene.h"
 #include "game/game.h"
 #include "game/object_vodx.h"
+#include "game/state_records.h"
+#include "platform/system_record.h"
 #include "platform/texture_set.h"
+#include "scenes/field_scene.h"
+#include "scenes/scenes.h"
 #include "support/game_fixture.h"
 #include "support/recording_textures.h"
 

@@ -4,10 +4,13 @@
 #include <filesystem>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "menu/field_menu.h"
 #include "menu/menu_vodx.h"
 #include "os/utf.h"
 #include "platform/input.h"
+#include "platform/renderer.h"
+#include "platform/system_record.h"
 #include "support/fake_input.h"
 #include "support/game_fixture.h"
 #include "support/queued_quads.h"

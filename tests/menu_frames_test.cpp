@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "menu/menu.h"
+#include "platform/renderer.h"
+#include "platform/system_record.h"
 #include "support/fake_host.h"
 #include "support/queued_quads.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "battle/battle_records.h"
+#include "game/battle_records.h"
 
 namespace {
 

@@ -2,7 +2,10 @@
 
 #include "game/game.h"
 #include "game/game_random.h"
-#include "game/scene_picture.h"
+#include "game/state_records.h"
+#include "platform/renderer.h"
+#include "scenes/scene_picture.h"
+#include "scenes/scenes.h"
 #include "support/game_fixture.h"
 
 namespace {

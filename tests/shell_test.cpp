@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "platform/shell.h"
+#include "platform/system_record.h"
 #include "support/fake_host.h"
 #include "support/temp_dir.h"
 

@@ -11,6 +11,7 @@
 #include "platform/ogg_stream.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
+#include "platform/system_record.h"
 #include "support/counting_decoder.h"
 #include "support/fake_audio.h"
 #include "support/fake_host.h"

@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "os/ft_font.h"
 #include "platform/font.h"
+#include "platform/renderer.h"
 #include "platform/shell.h"
 #include "support/data_folder.h"
 #include "support/fake_host.h"

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "os/ft_font.h"
 #include "platform/font.h"
+#include "platform/renderer.h"
 #include "platform/shell.h"
+#include "platform/system_record.h"
 #include "support/fake_host.h"
 
 namespace {

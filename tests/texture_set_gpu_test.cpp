@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "os/ft_font.h"
 #include "platform/renderer.h"
 #include "platform/shell.h"
+#include "platform/system_record.h"
 #include "platform/texture_set.h"
 #include "support/fake_host.h"
 #include "support/recording_gpu.h"

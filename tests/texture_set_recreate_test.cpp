@@ -4,7 +4,9 @@
 #include <set>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "platform/shell.h"
+#include "platform/system_record.h"
 #include "platform/texture_set.h"
 #include "support/fake_host.h"
 

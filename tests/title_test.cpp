@@ -3,10 +3,13 @@
 #include <filesystem>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "menu/menu_vodx.h"
 #include "menu/title.h"
 #include "os/utf.h"
 #include "platform/load_file.h"
+#include "platform/renderer.h"
+#include "platform/system_record.h"
 #include "support/game_fixture.h"
 #include "support/queued_quads.h"
 #include "support/temp_dir.h"

@@ -4,6 +4,8 @@
 #include "battle/resolver_effects.h"
 #include "battle/resolver_steps.h"
 #include "game/game.h"
+#include "game/state_records.h"
+#include "platform/sound.h"
 
 using namespace battle;
 

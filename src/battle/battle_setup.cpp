@@ -2,6 +2,7 @@
 
 #include "battle/battle_rules.h"
 #include "game/game.h"
+#include "game/state_records.h"
 
 CObjectVoDXBtl::CObjectVoDXBtl()
     : system_(g_game->system), map_(g_game->mapScene), battle_(g_game->battleScene) {}

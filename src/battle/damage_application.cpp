@@ -2,6 +2,7 @@
 
 #include "battle/resolver_effects.h"
 #include "game/game.h"
+#include "game/state_records.h"
 
 using namespace battle;
 

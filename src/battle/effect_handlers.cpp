@@ -4,6 +4,7 @@
 #include "battle/action_resolver.h"
 #include "battle/resolver_effects.h"
 #include "game/game.h"
+#include "game/state_records.h"
 
 using namespace battle;
 

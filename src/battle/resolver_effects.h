@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "battle/battle_records.h"
 #include "battle/battle_rules.h"
+#include "game/battle_records.h"
 #include "game/state_records.h"
 
 namespace battle {

@@ -2,6 +2,7 @@
 #include "battle/battle_rules.h"
 #include "battle/battle_setup.h"
 #include "game/game.h"
+#include "game/state_records.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "game/state_records.h"
+#include "platform/renderer.h"
 #include "platform/sprite_params.h"
 
 SpriteParams BattleSprite(int32_t texture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t srcX,

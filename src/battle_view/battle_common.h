@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/battle_records.h"
 #include "game/inventory.h"
-#include "battle/battle_records.h"
 
 class MapSceneEntity;
 struct SpriteParams;

@@ -5,7 +5,10 @@
 #include "battle_view/battle_common.h"
 #include "battle_view/effect_params.h"
 #include "game/game.h"
+#include "game/state_records.h"
+#include "platform/renderer.h"
 #include "platform/sprite_params.h"
+#include "platform/system_record.h"
 
 uint32_t g_effectColor1 = 0x7EFFFFFFu;
 uint32_t g_effectColor2 = 0x7EFFFFFFu;

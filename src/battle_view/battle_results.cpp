@@ -1,15 +1,17 @@
-#include "game/inventory.h"
 #include "battle_view/battle_results.h"
+#include "game/inventory.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "battle_view/battle_common.h"
-#include "game/event.h"
 #include "game/game.h"
 #include "game/game_random.h"
+#include "game/state_records.h"
 #include "platform/load_file.h"
+#include "platform/sound.h"
 #include "platform/sprite_params.h"
+#include "platform/system_record.h"
 
 uint32_t g_popupColor = 0xFFFFFFFFu;
 uint32_t g_popupColor2 = 0xFFFFFFFFu;

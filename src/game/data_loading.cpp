@@ -11,10 +11,11 @@
 #include "game/state_records.h"
 #include "os/host.h"
 #include "platform/le_bytes.h"
-#include "platform/load_snd.h"
 #include "platform/load_file.h"
+#include "platform/load_snd.h"
 #include "platform/messages.h"
 #include "platform/ogg_stream.h"
+#include "platform/sound.h"
 #include "platform/system_record.h"
 #include "platform/texture_set.h"
 

@@ -2,6 +2,9 @@
 
 #include "game/area_settings.h"
 #include "game/game.h"
+#include "game/state_records.h"
+#include "platform/sound.h"
+#include "platform/system_record.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #include "game/field_map.h"
 #include "game/game.h"
 #include "game/object_vodx.h"
+#include "game/state_records.h"
+#include "platform/renderer.h"
+#include "platform/system_record.h"
 
 int32_t g_tileAnimFrame = 0;
 int32_t g_tileAnimFrameFast = 0;

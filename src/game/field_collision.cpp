@@ -5,6 +5,8 @@
 #include "game/field_map.h"
 #include "game/game.h"
 #include "game/object_vodx.h"
+#include "game/state_records.h"
+#include "platform/system_record.h"
 
 namespace {
 

@@ -1,6 +1,11 @@
 #include "game/game.h"
 
 #include "game/music_voice.h"
+#include "game/state_records.h"
+#include "platform/input.h"
+#include "platform/renderer.h"
+#include "platform/sound.h"
+#include "platform/system_record.h"
 
 Game* g_game = nullptr;
 int32_t g_bgmFadeRunning = 0;

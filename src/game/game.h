@@ -1,14 +1,17 @@
-// Game: the owner of the six long-lived objects, reached through g_game; the screen fade, the
-// music fade-in and the scene drivers.
+// Game: the owner of the six long-lived objects, reached through g_game; the screen fade and the
+// music fade-in. The platform classes copy their pointers out of it, so this header holds only
+// pointers and forward declarations.
 #pragma once
 #include <cstdint>
 #include <string_view>
 
-#include "game/state_records.h"
-#include "platform/input.h"
-#include "platform/renderer.h"
-#include "platform/sound.h"
-#include "platform/system_record.h"
+class System;
+class MapSceneEntity;
+class BattleSceneEntity;
+class CDx_Gr;
+class CXi;
+class CXa2;
+struct RuntimeState;
 
 class Game {
  public:
@@ -40,20 +43,8 @@ extern Game* g_game;
 // be set to `volume`.
 bool StepBgmFade(RuntimeState& runtime, float& volume);
 
-// Program-memory state of the drivers (not saved): the fade-in latch and the ending counter.
+// Program-memory state of the music fade (not saved): the fade-in latch.
 extern int32_t g_bgmFadeRunning;
-extern int32_t g_endingFrameCount;
-
-// Scene drivers: one frame of their scene each.
-int RunTitleScene();   // 0 when the texture step failed
-int RunBattleScene();
-int RunFieldScene();
-int RunEndingScene();
-
-// The picture a driver puts behind its scene.
-struct ScenePicture;
-ScenePicture BattleBackgroundPicture(int32_t battleBackground);
-ScenePicture EndingPicture();
 
 // Start-up data loading: every table, the sounds, the music thread, the first textures.
 bool LoadGameData();

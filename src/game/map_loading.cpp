@@ -7,10 +7,13 @@
 #include "game/field_background.h"
 #include "game/game.h"
 #include "game/map_records.h"
+#include "game/state_records.h"
 #include "os/host.h"
 #include "platform/le_bytes.h"
 #include "platform/load_file.h"
 #include "platform/messages.h"
+#include "platform/sound.h"
+#include "platform/system_record.h"
 #include "platform/texture_set.h"
 
 namespace {

@@ -5,6 +5,9 @@
 #include "game/field_map.h"
 #include "game/game.h"
 #include "game/game_random.h"
+#include "game/state_records.h"
+#include "platform/renderer.h"
+#include "platform/system_record.h"
 
 int32_t g_walkDirection[256] = {};
 int32_t g_walkDuration[256] = {};

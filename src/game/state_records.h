@@ -8,18 +8,22 @@
 #pragma once
 #include <cstdint>
 
-#include "battle/battle_records.h"
+#include "game/battle_records.h"
 #include "game/character_records.h"
 #include "game/formation.h"
 #include "game/map_object.h"
+#include "game/menu_state.h"
 #include "game/monster_base.h"
 #include "game/save_slot_image.h"
-#include "menu/menu_state.h"
-#include "menu/text_progress.h"
+#include "game/text_progress.h"
 
 enum SceneId : int32_t { kSceneTitle = 1, kSceneBattle = 3, kSceneField = 4, kSceneEnding = 5 };
 
 // Request of the event code to leave the field (acted on once the screen is covered).
+// battleReturnFlag after the party escaped from a battle (1 = any other way back to the
+// field): the boss events give no reward and set no flag for it.
+inline constexpr int32_t kBattleReturnEscaped = 2;
+
 enum SceneChangeRequest : int32_t { kSceneChangeNone = 0, kSceneChangeEnding = 1, kSceneChangeTitle = 2 };
 
 constexpr int kTypewriterUnits = 800;

@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "menu/battle_menu.h"
+#include "platform/sound.h"
+#include "platform/system_record.h"
 
 namespace {
 

@@ -3,14 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/inventory.h"
 #include "battle_view/battle_common.h"
 #include "game/game.h"
-#include "menu/item_icon.h"
+#include "game/inventory.h"
+#include "game/state_records.h"
 #include "menu/battle_menu.h"
+#include "menu/item_icon.h"
 #include "menu/typewriter.h"
 #include "platform/font.h"
 #include "platform/sprite_params.h"
+#include "platform/system_record.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "battle/battle_records.h"
+#include "game/battle_records.h"
 #include "game/game.h"
+#include "game/state_records.h"
 #include "menu/menu_vodx.h"
 #include "os/host.h"
 #include "platform/input.h"

@@ -1,6 +1,8 @@
 #include "menu/menu.h"
 
 #include "game/game.h"
+#include "game/state_records.h"
+#include "platform/renderer.h"
 #include "platform/sprite_params.h"
 
 uint32_t g_cursorFrameColour = 0xBFFFFFFF;

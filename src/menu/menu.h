@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "menu/menu_state.h"
+#include "game/menu_state.h"
 
 class MapSceneEntity;
 class CDx_Gr;

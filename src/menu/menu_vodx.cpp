@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "platform/load_file.h"
+#include "platform/system_record.h"
 
 CMenuVoDX::CMenuVoDX()
     : system(g_game->system),

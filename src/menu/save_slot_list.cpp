@@ -1,8 +1,10 @@
 // The sixteen save slots: slot k in row k / 2 and column k % 2, windows of 440 x 90.
 #include "game/game.h"
+#include "game/state_records.h"
 #include "menu/menu_vodx.h"
 #include "os/host.h"
 #include "platform/load_file.h"
+#include "platform/system_record.h"
 
 namespace {
 

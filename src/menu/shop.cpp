@@ -6,8 +6,11 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "menu/menu_vodx.h"
 #include "menu/typewriter.h"
+#include "platform/sound.h"
+#include "platform/system_record.h"
 
 namespace {
 

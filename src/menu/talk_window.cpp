@@ -3,8 +3,10 @@
 #include "menu/talk_window.h"
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "menu/menu_vodx.h"
 #include "menu/typewriter.h"
+#include "platform/system_record.h"
 
 int32_t g_talkPressCount = 0;
 

@@ -3,9 +3,12 @@
 #include "game/characters.h"
 #include "game/game.h"
 #include "game/map_loading.h"
+#include "game/state_records.h"
 #include "menu/menu_vodx.h"
 #include "os/host.h"
 #include "platform/load_file.h"
+#include "platform/sound.h"
+#include "platform/system_record.h"
 
 namespace {
 

@@ -1,9 +1,12 @@
 // Typewriter text: talk pages and item and magic descriptions revealed one unit a frame, each
 // unit rendered into its own glyph texture (528 + k); the blinking end-of-page prompt.
 #include "game/game.h"
+#include "game/state_records.h"
 #include "menu/menu_vodx.h"
 #include "menu/typewriter.h"
 #include "platform/font.h"
+#include "platform/renderer.h"
+#include "platform/system_record.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
 // The yes/no window under a question's last page: two rows, a pulsing cursor, the highlighted
 // row left in choiceResult.
 #include "game/game.h"
+#include "game/state_records.h"
 #include "menu/menu_vodx.h"
 #include "menu/typewriter.h"
+#include "platform/sound.h"
+#include "platform/system_record.h"
 
 namespace {
 KeyRepeat g_choiceRepeat;

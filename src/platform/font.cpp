@@ -1,7 +1,10 @@
 #include "platform/font.h"
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "os/host.h"
+#include "platform/renderer.h"
+#include "platform/system_record.h"
 
 std::span<const char16_t> GlyphCodeList(const MapSceneEntity& mapScene) {
   return std::span<const char16_t>(mapScene.glyphCodes);

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "os/host.h"
 #include "platform/le_bytes.h"
 #include "platform/list_readers.h"

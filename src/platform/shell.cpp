@@ -3,25 +3,22 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "os/host.h"
+#include "platform/input.h"
 #include "platform/load_file.h"
 #include "platform/messages.h"
 #include "platform/ogg_stream.h"
+#include "platform/renderer.h"
+#include "platform/sound.h"
+#include "platform/system_record.h"
 #include "platform/texture_set.h"
 
 namespace {
 
 int32_t Trunc(double v) { return static_cast<int32_t>(std::trunc(v)); }
 
-int DefaultRunScene(int32_t sceneId) {
-  switch (sceneId) {
-    case kSceneTitle: return RunTitleScene();
-    case kSceneBattle: return RunBattleScene();
-    case kSceneField: return RunFieldScene();
-    case kSceneEnding: return RunEndingScene();
-    default: return 1;
-  }
-}
+int NoScene(int32_t) { return 1; }
 
 void DefaultPresent() { g_game->graphics->RenderFrame(); }
 
@@ -117,7 +114,7 @@ bool ShutdownGame() {
 Shell::Shell() : Shell(Hooks{}) {}
 
 Shell::Shell(Hooks hooks) : hooks_(std::move(hooks)) {
-  if (!hooks_.runScene) hooks_.runScene = DefaultRunScene;
+  if (!hooks_.runScene) hooks_.runScene = NoScene;
   if (!hooks_.present) hooks_.present = DefaultPresent;
 }
 

@@ -25,7 +25,7 @@ class Shell {
   enum class Step { Continue, Quit, End, ExitNow };
 
   struct Hooks {
-    std::function<int(int32_t sceneId)> runScene;  // default: the scene drivers
+    std::function<int(int32_t sceneId)> runScene;  // default: no scene (main hands in the switch)
     std::function<void()> present;                 // default: CDx_Gr::RenderFrame
   };
 

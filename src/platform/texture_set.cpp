@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/state_records.h"
 #include "os/host.h"
 #include "platform/font.h"
 #include "platform/load_tex.h"

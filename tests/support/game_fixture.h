@@ -1,6 +1,12 @@
 // A Game on the test doubles: g_game for the test's lifetime.
 #pragma once
 #include "game/game.h"
+#include "game/state_records.h"
+#include "platform/input.h"
+#include "platform/renderer.h"
+#include "platform/sound.h"
+#include "platform/system_record.h"
+#include "scenes/scenes.h"
 #include "support/fake_host.h"
 
 namespace fake {

@@ -3,10 +3,13 @@
 #pragma once
 #include <string>
 
-#include "game/event.h"
 #include "game/game.h"
+#include "game/state_records.h"
 #include "menu/menu_vodx.h"
 #include "menu/typewriter.h"
+#include "platform/renderer.h"
+#include "platform/system_record.h"
+#include "scenes/event.h"
 
 namespace talk_test {
 

@@ -10,10 +10,6 @@ class System;
 class MapSceneEntity;
 class BattleSceneEntity;
 
-// battleReturnFlag after the party escaped from a battle (1 = any other way back to the
-// field): the boss events give no reward and set no flag for it.
-inline constexpr int32_t kBattleReturnEscaped = 2;
-
 // The event object of the current frame (the talk partner).
 extern int32_t g_currentEventObject;
 

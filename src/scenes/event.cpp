@@ -1,15 +1,18 @@
 // The story event framework: one event runs at a time, from its start (the confirm button on
 // the person or thing the player faces) through its talks and effects to its end. Its progress
 // lives in latches here, never saved; lasting progress in the story flags.
-#include "game/event.h"
+#include "scenes/event.h"
 
-#include "game/event_tables.h"
 #include "game/game.h"
 #include "game/map_loading.h"
+#include "game/state_records.h"
 #include "menu/menu_vodx.h"
 #include "menu/shop.h"
 #include "menu/talk_window.h"
 #include "platform/load_file.h"
+#include "platform/sound.h"
+#include "platform/system_record.h"
+#include "scenes/event_tables.h"
 
 int32_t g_currentEventObject = 0;
 

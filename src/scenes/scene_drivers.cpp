@@ -1,6 +1,6 @@
-// The scene drivers of the title, the battle and the ending picture: each frame builds its views
-// on the stack, empties the sprite queue, runs its scene in a fixed order and ends with the
-// fades and the frame overlays.
+// The scene switch and the drivers of the title, the battle and the ending picture: each frame
+// builds its views on the stack, empties the sprite queue, runs its scene in a fixed order and
+// ends with the fades and the frame overlays.
 #include "battle/action_resolver.h"
 #include "battle/battle_setup.h"
 #include "battle/damage_application.h"
@@ -8,13 +8,16 @@
 #include "battle_view/battle_results.h"
 #include "game/game.h"
 #include "game/object_view.h"
-#include "game/scene_picture.h"
+#include "game/state_records.h"
 #include "menu/battle_menu.h"
 #include "menu/menu_vodx.h"
 #include "menu/title.h"
 #include "os/host.h"
 #include "platform/messages.h"
+#include "platform/renderer.h"
 #include "platform/texture_set.h"
+#include "scenes/scene_picture.h"
+#include "scenes/scenes.h"
 
 int32_t g_endingFrameCount = 0;
 
@@ -38,6 +41,16 @@ ScenePicture BattleBackgroundPicture(int32_t battleBackground) {
 
 ScenePicture EndingPicture() {
   return {3, 0, 0, 512, 256, 16, 0, 1536, 768, 1.0f, 1.0f, 0xFFFFFFFFu, 0};
+}
+
+int RunScene(int32_t sceneId) {
+  switch (sceneId) {
+    case kSceneTitle: return RunTitleScene();
+    case kSceneBattle: return RunBattleScene();
+    case kSceneField: return RunFieldScene();
+    case kSceneEnding: return RunEndingScene();
+    default: return 1;
+  }
 }
 
 int RunTitleScene() {

@@ -1,8 +1,8 @@
 // The story's events, map by map.
 #include <array>
 
-#include "game/event_tables.h"
 #include "game/state_records.h"
+#include "scenes/event_tables.h"
 
 namespace {
 

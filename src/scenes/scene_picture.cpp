@@ -1,6 +1,7 @@
-#include "game/scene_picture.h"
+#include "scenes/scene_picture.h"
 
 #include "game/game.h"
+#include "platform/renderer.h"
 #include "platform/sprite_params.h"
 
 void QueueScenePicture(const ScenePicture& p) {

@@ -1,19 +1,22 @@
 // The field scene driver: one frame of the field map in its fixed order (input, camera, area
 // settings and the encounter countdown, story events, the people, drawing, the windows), the
 // switch to battle after the cover fade, and the story's requests to leave the field.
-#include "game/field_scene.h"
+#include "scenes/field_scene.h"
 
 #include <algorithm>
 
 #include "game/dungeon.h"
 #include "game/field_background.h"
-#include "game/event.h"
 #include "game/game.h"
 #include "game/game_random.h"
 #include "game/object_vodx.h"
+#include "game/state_records.h"
 #include "menu/menu_vodx.h"
 #include "os/host.h"
+#include "platform/renderer.h"
+#include "platform/system_record.h"
 #include "platform/texture_set.h"
+#include "scenes/event.h"
 
 int32_t g_focusObject = 0;
 

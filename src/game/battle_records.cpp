@@ -1,4 +1,4 @@
-#include "battle/battle_records.h"
+#include "game/battle_records.h"
 
 #include <cstring>
 #include <type_traits>
