@@ -8,9 +8,6 @@
 class MapSceneEntity;
 class System;
 
-// The learning lists of characters 40..44 (every other list stays empty).
-void WriteBuiltInLearningLists(CharacterRecord* characters);
-
 // expTable[i] = 2 i^2 and expTotals[i] = expTable[0] + ... + expTable[i - 1].
 void BuildExpCurve(MapSceneEntity& scene);
 

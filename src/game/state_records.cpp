@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "game/characters.h"
+#include "game/learning_lists.h"
 
 namespace {
 
