@@ -12,13 +12,6 @@
 
 using namespace field_menu;
 
-namespace field_menu {
-
-KeyRepeat g_fieldMenuKeyRepeat;
-KeyRepeat g_fieldListKeyRepeat;
-
-}  // namespace field_menu
-
 namespace {
 
 int32_t g_fieldMenuPulseDown = 0;
@@ -28,6 +21,9 @@ int32_t g_targetCursorPlaced = 0;
 }  // namespace
 
 namespace field_menu {
+
+KeyRepeat g_fieldMenuKeyRepeat;
+KeyRepeat g_fieldListKeyRepeat;
 
 // ---------------------------------------------------------------------------------------------
 // Window steps of UpdateFieldMenu.
@@ -58,6 +54,85 @@ bool StepRest(FieldMenuFrame& f, int32_t slot, bool closeAllowed, bool closeOnCo
     return true;
   }
   return false;
+}
+
+// Closing started by a confirm press (or by cancel when `cancelToo`), or going on, with or without
+// a sound; true on finishing.
+bool StepClosingOnConfirm(FieldMenuFrame& f, int32_t slot, bool sound, bool cancelToo) {
+  int32_t& st = f.State(slot);
+  if ((st == kWindowActive && (f.Confirm() || (cancelToo && f.Cancel()))) || st == kWindowClosing) {
+    if (st == kWindowActive && sound) f.view.audio->PlaySe(0);
+    StepWindowClosing(st, f.Counter(slot));
+  } else if (st == kWindowFinished && !f.Confirm() && !f.Cancel()) {
+    st = kWindowClosed;
+    return true;
+  }
+  return false;
+}
+
+void FinishTarget(FieldMenuFrame& f) {
+  f.ms.cursorY[3] = 0;
+  f.ms.cursorX[3] = 0;
+  g_targetCursorPlaced = 0;
+}
+
+void PlaceTargetCursor(FieldMenuFrame& f) {
+  if (g_targetCursorPlaced) return;
+  const int32_t p = f.LowestPresent();
+  if (p < 0) return;
+  f.ms.cursorY[3] = p;
+  g_targetCursorPlaced = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cursor steps of UpdateFieldMenu.
+
+// Next present position above (up) or below (down), wrapping; stays when none is present.
+int32_t StepPresent(const FieldMenuFrame& f, int32_t pos, bool up) {
+  if (f.LowestPresent() < 0) return 0;
+  for (int32_t k = 1; k <= kPartySize; ++k) {
+    const int32_t p = ((up ? pos - k : pos + k) % kPartySize + kPartySize) % kPartySize;
+    if (f.Present(p)) return p;
+  }
+  return pos;
+}
+
+void StepListCursor(FieldMenuFrame& f, int32_t& row, int32_t& column, int32_t& top, int32_t& rowTimer,
+                    int32_t& columnTimer, int32_t rows, int32_t topMax, int32_t pageStep, int32_t pageLimit,
+                    int32_t pageRightTop) {
+  const int32_t held = f.Held();
+  const int32_t v = g_fieldListKeyRepeat.Step(rowTimer, held, kDirUp, kDirDown);
+  if (v == kDirDown) {
+    if (row < rows - 1) {
+      ++row;
+    } else if (top <= topMax - 1) {
+      top += 3;
+    } else {
+      row = 0;
+      top = 0;
+    }
+  } else if (v == kDirUp) {
+    if (row > 0) {
+      --row;
+    } else if (top >= 3) {
+      top -= 3;
+    } else {
+      row = rows - 1;
+      top = topMax;
+    }
+  }
+  const bool page = (f.buttons & kPageButton) != 0;
+  const int32_t h = g_fieldMenuKeyRepeat.Step(columnTimer, held, kDirLeft, kDirRight);
+  if (h == 0) return;
+  if (!page) {
+    column = Wrap(column + (h == kDirLeft ? -1 : 1), 3);
+  } else if (pageStep == 0) {  // the magic list: the two ends
+    top = h == kDirLeft ? 0 : pageRightTop;
+  } else if (h == kDirLeft) {
+    top = top < pageStep ? 0 : top - pageStep;
+  } else {
+    top = top < pageLimit ? top + pageStep : pageRightTop;
+  }
 }
 
 }  // namespace field_menu
@@ -154,93 +229,6 @@ void StepMemberWindow(FieldMenuFrame& f) {
     g_memberCursorPlaced = 0;
   }
 }
-
-}  // namespace
-
-namespace field_menu {
-
-void FinishTarget(FieldMenuFrame& f) {
-  f.ms.cursorY[3] = 0;
-  f.ms.cursorX[3] = 0;
-  g_targetCursorPlaced = 0;
-}
-
-void PlaceTargetCursor(FieldMenuFrame& f) {
-  if (g_targetCursorPlaced) return;
-  const int32_t p = f.LowestPresent();
-  if (p < 0) return;
-  f.ms.cursorY[3] = p;
-  g_targetCursorPlaced = 1;
-}
-
-// Closing started by a confirm press (or by cancel when `cancelToo`), or going on, with or without
-// a sound; true on finishing.
-bool StepClosingOnConfirm(FieldMenuFrame& f, int32_t slot, bool sound, bool cancelToo) {
-  int32_t& st = f.State(slot);
-  if ((st == kWindowActive && (f.Confirm() || (cancelToo && f.Cancel()))) || st == kWindowClosing) {
-    if (st == kWindowActive && sound) f.view.audio->PlaySe(0);
-    StepWindowClosing(st, f.Counter(slot));
-  } else if (st == kWindowFinished && !f.Confirm() && !f.Cancel()) {
-    st = kWindowClosed;
-    return true;
-  }
-  return false;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Cursor steps of UpdateFieldMenu.
-
-// Next present position above (up) or below (down), wrapping; stays when none is present.
-int32_t StepPresent(const FieldMenuFrame& f, int32_t pos, bool up) {
-  if (f.LowestPresent() < 0) return 0;
-  for (int32_t k = 1; k <= kPartySize; ++k) {
-    const int32_t p = ((up ? pos - k : pos + k) % kPartySize + kPartySize) % kPartySize;
-    if (f.Present(p)) return p;
-  }
-  return pos;
-}
-
-void StepListCursor(FieldMenuFrame& f, int32_t& row, int32_t& column, int32_t& top, int32_t& rowTimer,
-                    int32_t& columnTimer, int32_t rows, int32_t topMax, int32_t pageStep, int32_t pageLimit,
-                    int32_t pageRightTop) {
-  const int32_t held = f.Held();
-  const int32_t v = g_fieldListKeyRepeat.Step(rowTimer, held, kDirUp, kDirDown);
-  if (v == kDirDown) {
-    if (row < rows - 1) {
-      ++row;
-    } else if (top <= topMax - 1) {
-      top += 3;
-    } else {
-      row = 0;
-      top = 0;
-    }
-  } else if (v == kDirUp) {
-    if (row > 0) {
-      --row;
-    } else if (top >= 3) {
-      top -= 3;
-    } else {
-      row = rows - 1;
-      top = topMax;
-    }
-  }
-  const bool page = (f.buttons & kPageButton) != 0;
-  const int32_t h = g_fieldMenuKeyRepeat.Step(columnTimer, held, kDirLeft, kDirRight);
-  if (h == 0) return;
-  if (!page) {
-    column = Wrap(column + (h == kDirLeft ? -1 : 1), 3);
-  } else if (pageStep == 0) {  // the magic list: the two ends
-    top = h == kDirLeft ? 0 : pageRightTop;
-  } else if (h == kDirLeft) {
-    top = top < pageStep ? 0 : top - pageStep;
-  } else {
-    top = top < pageLimit ? top + pageStep : pageRightTop;
-  }
-}
-
-}  // namespace field_menu
-
-namespace {
 
 // The command cursor, and the member cursor (or the quit box's) while the command screen is closed.
 void StepCommandAndMemberCursors(FieldMenuFrame& f) {
