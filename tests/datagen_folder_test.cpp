@@ -411,11 +411,18 @@ TEST(GeneratedFormats, SheetsHoldPicturesWhereTheGameDrawsFrom) {
   // Portraits of all 48 characters.
   Png faces = ReadPng(DataFile(names[131]));
   for (uint32_t c = 0; c < 48; ++c) EXPECT_TRUE(faces.AnyOpaque((c % 8) * 32, (c / 8) * 80, 32, 80)) << c;
-  // Battle backgrounds fill their 432 x 256 source.
-  for (int n = 0; n < 16; ++n) {
-    Png bg = ReadPng(DataFile(common[96 + n]));
-    EXPECT_TRUE(bg.Opaque(0, 0) && bg.Opaque(431, 255) && bg.Opaque(215, 128)) << n;
-  }
+  // Pictures without transparency are painted in every pixel of the part the game draws:
+  // the battle backgrounds' 432 x 256 source, the title sky, the loading and ending pictures.
+  auto firstHole = [](const Png& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h) -> std::string {
+    for (uint32_t j = y; j < y + h; ++j)
+      for (uint32_t i = x; i < x + w; ++i)
+        if (!p.Opaque(i, j)) return std::to_string(i) + "," + std::to_string(j);
+    return "";
+  };
+  for (int n = 0; n < 16; ++n) EXPECT_EQ(firstHole(ReadPng(DataFile(common[96 + n])), 0, 0, 432, 256), "") << n;
+  EXPECT_EQ(firstHole(sky, 0, 0, 512, 256), "") << "title sky";
+  EXPECT_EQ(firstHole(title, 0, 256, 512, 256), "") << "loading picture";
+  EXPECT_EQ(firstHole(ReadPng(DataFile(names[3])), 0, 0, 512, 256), "") << "ending picture";
   // Enemy pictures: size class 0 cells of the four quarters of picture 0, the two event
   // monsters in picture 2, both frames.
   Png e0 = ReadPng(DataFile(common[112]));

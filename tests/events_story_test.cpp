@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "game/event.h"
+#include "game/map_loading.h"
 #include "menu/talk_window.h"
 #include "os/utf.h"
 #include "platform/texture_set.h"
@@ -347,6 +349,41 @@ TEST_F(EventFixture, AnExitChangesTheMapOnceTheScreenIsCovered) {
   EXPECT_EQ(m.areaSettingsPending, 1);
   EXPECT_EQ(m.objectsResetPending, 1);
   EXPECT_TRUE(fixture.host.messageBox.shown.empty());
+}
+
+TEST_F(EventFixture, ABeatenStoryBossLeavesHisMapAsLoaded) {
+  if (!HasWorld()) GTEST_SKIP() << "build/data holds no world yet";
+  g_game->system->runtime.dataPath = os::FromUtf8(kData.string() + "/");
+  struct Case {
+    int32_t map, flag;
+    std::vector<int32_t> bosses;
+  };
+  const Case cases[] = {{913, 19, {1}}, {916, 20, {1, 2, 3}}};
+  for (const Case& c : cases)
+    for (int32_t beaten : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "map " << c.map << " flag " << beaten);
+      m.storyFlags[c.flag] = beaten;
+      m.currentMap = c.map;
+      m.objectPage = 0;
+      m.textProgress.talkPartner = 0;
+      ASSERT_TRUE(LoadScenario(c.map));
+      FieldFrame(0);
+      for (int32_t o : c.bosses) {
+        const ObjectPage& p = m.mapObjects[o].pages[0];
+        EXPECT_EQ(p.graphicId == 1, beaten == 1) << o;
+        EXPECT_EQ(p.eventEnabled, beaten ? 0 : 1) << o;
+        EXPECT_EQ(p.touchTrigger == 1, beaten == 1) << o;
+      }
+      // Standing where the boss stood, a press starts nothing once he is beaten.
+      m.textProgress.talkPartner = c.bosses[0];
+      FieldFrame(kButtonZ);
+      EXPECT_EQ(Talk() != kWindowClosed, beaten == 0);
+      ResetStoryEventLatches();
+      m.menuState = MenuState{};
+      m.choiceRequest = 0;
+      delete[] m.mapPlanes;
+      m.mapPlanes = nullptr;
+    }
 }
 
 TEST_F(EventFixture, ADoorOpensThenLeadsIn) {

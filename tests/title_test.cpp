@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "game/game.h"
@@ -180,6 +181,42 @@ TEST_F(TitleFixture, ContinueRestoresTheSavedGame) {
   EXPECT_EQ(m.mapObjects[0].mapY, 50 * 48);
   EXPECT_EQ(m.gold, 4321);
   EXPECT_EQ(s.runtime.playFramesLow, 666420u);
+}
+
+TEST_F(TitleFixture, ContinueInTheCaveShowsItsBossOnlyUntilHeIsBeaten) {
+  if (!HaveWorld()) GTEST_SKIP() << "no generated world in build/data";
+  MapSceneEntity& m = fx.scene();
+  for (int32_t beaten : {0, 1}) {
+    SCOPED_TRACE(beaten ? "beaten" : "not beaten");
+    // A game saved in the deepest hall of the cave, where the moon guardian (object 1) stands.
+    m.ResetForNewGame();
+    m.currentMap = 913;
+    m.mapObjects[0].mapX = 60 * 48;
+    m.mapObjects[0].mapY = 53 * 48;
+    m.storyFlags[19] = beaten;
+    CLoadFile loader(fx.game->system, fx.game->mapScene);
+    ASSERT_TRUE(loader.WriteSaveFile(exe.u16() + u"save0001.dat", 0));
+    ResetTitleState();
+    m.ResetGameState();
+    m.sceneId = kSceneTitle;
+    m.texturesReloading = 0;
+
+    OpenTitle();
+    Frame(0, kDirDown);  // continue, slot 0
+    Frame();
+    Frame(kButtonZ);
+    for (int i = 0; i < 12; ++i) Frame();
+    ASSERT_EQ(LoadState(), kWindowActive);
+    ConfirmAndCover();
+    ASSERT_EQ(m.sceneId, kSceneField);
+    ASSERT_EQ(m.currentMap, 913);
+    for (int i = 0; i < 3; ++i) RunFieldScene();
+    const ObjectPage& boss = m.mapObjects[1].pages[std::clamp(m.objectPage, 0, kObjectPageCount - 1)];
+    EXPECT_EQ(boss.graphicId == 1, beaten == 1);
+    EXPECT_EQ(boss.eventEnabled, beaten ? 0 : 1);
+    delete[] m.mapPlanes;
+    m.mapPlanes = nullptr;
+  }
 }
 
 TEST_F(TitleFixture, SlotSummariesShowLabelsAndPresentMembersOnly) {
