@@ -251,6 +251,31 @@ struct Tables {
   uint8_t Magic(int id, int at) const { return magic[64 + 256 * size_t(id) + at]; }
 };
 
+TEST(GeneratedFormats, TextsReadRightBesideTheNamesAndNumbersDrawnWithThem) {
+  // Line k of a name list, as text (Tables::Lines puts an empty id 0 in front).
+  auto lines = [](std::string_view file) {
+    std::vector<std::string> out;
+    for (const std::u16string& l : Tables::Lines(file)) out.push_back(os::ToUtf8(l));
+    out.erase(out.begin());
+    return out;
+  };
+  const std::vector<std::string> strings = lines("sys\\sys_0000.txt");
+  ASSERT_GE(strings.size(), 119u);
+  auto startsWith = [&](int k, const std::string& head) { return strings[size_t(k)].rfind(head, 0) == 0; };
+  // The battle results draw these at a fixed column after an item, magic or member name of
+  // any length: a particle there would stand alone after the gap.
+  for (int k : {38, 40, 41})
+    for (const char* particle : {"を", "は", "が", "の", "に"}) EXPECT_FALSE(startsWith(k, particle)) << k;
+  // The shop's amount stands just before its question: the unit comes first.
+  EXPECT_TRUE(startsWith(16, strings[10])) << strings[16];
+  // The shop marks a stronger item (string 23) with the arrow that points up.
+  EXPECT_EQ(strings[23], "▲");
+  EXPECT_EQ(strings[24], "▼");
+  // The closing page of the results shows member 47's name and string 27: nothing to read.
+  EXPECT_EQ(strings[27], "");
+  EXPECT_EQ(lines("sys\\name0003.txt").at(47), "");
+}
+
 TEST(GeneratedFormats, RecordFilesHaveTheirSizesAndADatabaseThatPlays) {
   Tables t;
   EXPECT_EQ(t.items.size(), 64u + 304 * 256);
