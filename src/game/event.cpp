@@ -64,6 +64,8 @@ void ResetStoryEventLatches() {
   g_currentEventObject = 0;
 }
 
+bool MapExitInProgress() { return g_exit.exit != nullptr; }
+
 CEvent001::CEvent001()
     : audio(g_game->audio), system(g_game->system), mapScene(g_game->mapScene), battleScene(g_game->battleScene) {}
 
