@@ -86,6 +86,7 @@ TEST_F(Field, TheStepThroughAnExitStartsNoBattle) {
     m.encountersEnabled = 1;
     m.encounterArmed = 1;
     m.encounterSteps = 1;  // the next step ends the countdown
+    m.encounterStepCounted = 1;  // the step onto this cell was counted
     m.fadeAlpha = 0;
     m.fadeCover = m.fadeUncover = 0;
     m.playerControl = 1;
@@ -94,6 +95,7 @@ TEST_F(Field, TheStepThroughAnExitStartsNoBattle) {
 
     for (int i = 0; i < 100 && !(Col() == 11 && Idle()); ++i) Frame(kDirRight);
     ASSERT_EQ(Col(), 11);
+    ASSERT_EQ(m.encounterSteps, 1);
     for (int i = 0; i < 200 && m.currentMap == c.map; ++i) {
       Frame();
       ASSERT_EQ(m.sceneId, kSceneField) << "no battle before the map changes";
