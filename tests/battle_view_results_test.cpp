@@ -2,6 +2,8 @@
 // out of a battle (victory, defeat, a lost story battle, running from a boss).
 #include <gtest/gtest.h>
 
+#include "game/inventory.h"
+
 #include "battle_view/battle_field.h"
 #include "battle_view/battle_results.h"
 #include "game/event.h"
@@ -192,6 +194,22 @@ TEST(BattleRewards, ExperienceGoldDropsLevelUpsAndLearning) {
   EXPECT_EQ(f.b.endCounter, 2);
   EXPECT_EQ(f.m.gold, 112);
   EXPECT_EQ(low.exp, 115);
+}
+
+TEST(BattleRewards, ADropTheBagCannotHoldIsLeftBehind) {
+  ResultsFixture f;
+  f.b.enemies[0].hp = 0;
+  f.b.enemies[0].knockedOut = 1;
+  f.b.enemies[1].absent = 1;
+  f.m.monsters[10].dropItem = 5;
+  f.m.monsters[10].dropChance = 100;
+  f.b.actionPhase = 11;
+  f.m.inventoryCount = 0;
+  for (int32_t k = 0; k < 303; ++k) InventoryAdd(f.m, 1000 + k, 1);
+  f.Results();
+  EXPECT_EQ(f.b.endCounter, 1);
+  EXPECT_EQ(f.m.itemDropFlags[0], 0) << "not listed as found";
+  EXPECT_EQ(f.m.inventoryCount, 303);
 }
 
 // Pages through the result window and lets the cover fade finish.

@@ -57,13 +57,6 @@ struct RecordingLoaders final : StartupLoaders {
   }
 };
 
-std::u16string Backslashes(const std::string& rel) {
-  std::u16string s = os::FromUtf8(rel);
-  for (char16_t& c : s)
-    if (c == u'/') c = u'\\';
-  return s;
-}
-
 struct LoadingFixture : ::testing::Test {
   fake::Host host;
   TempDir dir;
@@ -77,7 +70,8 @@ struct LoadingFixture : ::testing::Test {
     sys.runtime.soundMode = kSoundOgg;
     sys.runtime.soundFailed = 0;
   }
-  std::u16string DataPath(const std::string& rel) const { return sys.runtime.dataPath + Backslashes(rel); }
+  // A data file as the messages name it: the folder as the file system has it, '/' separators.
+  std::u16string ShownPath(const std::string& rel) const { return dir.u16() + u"data/" + os::FromUtf8(rel); }
   std::vector<std::u16string> Texts() const {
     std::vector<std::u16string> t;
     for (const auto& m : host.messageBox.shown) t.push_back(m.text);
@@ -164,7 +158,7 @@ TEST_F(LoadingFixture, EachMissingFileStopsTheLoadWithItsOwnMessage) {
     loaders.calls.clear();
 
     EXPECT_FALSE(LoadGameData(sys, *scene, loaders));
-    std::vector<std::u16string> want = {DataPath(rel) + u" ファイルが見つかりません"};
+    std::vector<std::u16string> want = {ShownPath(rel) + u" ファイルが見つかりません"};
     if (rel == "grp/grp_0003.txt") want.push_back(u"失敗しました。1");
     if (rel == "scn/scn000_1.txt") want.push_back(u"失敗しました。2");
     if (rel == "scn/scn000_2.txt") want.push_back(u"失敗しました。3");
@@ -288,7 +282,7 @@ TEST_F(StartupFixture, AMissingDataFileEndsWithTheInitFailure) {
   EXPECT_FALSE(shell.Startup());
   std::vector<std::u16string> texts;
   for (const auto& m : host.messageBox.shown) texts.push_back(m.text);
-  EXPECT_EQ(texts, (std::vector<std::u16string>{dir.u16() + u"data\\sys\\name0003.txt ファイルが見つかりません",
+  EXPECT_EQ(texts, (std::vector<std::u16string>{dir.u16() + u"data/sys/name0003.txt ファイルが見つかりません",
                                                 u"ゲームの初期化に失敗しました。"}));
   EXPECT_EQ(g_game, nullptr);
   EXPECT_TRUE(dir.Read("Game.ini").empty());  // settings are not written on this path

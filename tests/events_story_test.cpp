@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/event.h"
+#include "game/inventory.h"
 #include "game/map_loading.h"
 #include "menu/talk_window.h"
 #include "os/utf.h"
@@ -97,6 +98,48 @@ TEST_F(EventFixture, AChestGivesItsItemOnceAndStaysOpen) {
   const int32_t gold = m.gold;
   TalkThrough();
   EXPECT_EQ(m.gold, gold + 3000);
+}
+
+// A chest whose item the bag cannot hold says so as the shop does and stays closed; once there
+// is room it gives the item.
+TEST_F(EventFixture, AChestThatCannotGiveItsItemStaysClosed) {
+  talk_test::SetTalk(m, 70, u"宝箱\r\n宝箱を開けた！");
+  talk_test::SetSystemString(m, 19, u"これ以上もてません");
+  struct Case {
+    const char* what;
+    int32_t others;  // other items held, one each
+    int32_t held;    // of item 23
+  };
+  const Case cases[] = {{"every entry in use", 303, 0}, {"a full stack", 0, 99}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetStoryEventLatches();
+    m.storyFlags[94] = 0;
+    m.mapObjects[36].pages[0].animationMode = 0;
+    m.inventoryCount = 0;
+    for (int32_t k = 0; k < c.others; ++k) InventoryAdd(m, 1000 + k, 1);
+    if (c.held) InventoryAdd(m, 23, c.held);
+    const int32_t count = m.inventoryCount;
+    Face(910, 36);  // flag 94, item 23
+    FieldFrame(kButtonZ);
+    UntilActive();
+    EXPECT_EQ(Message(), kBagFullMessage);
+    EXPECT_EQ(std::u16string(m.typewriterBuffer, m.textProgress.charsShown), u"宝箱\r\nこれ以上もてません");
+    TalkThrough();
+    EXPECT_EQ(Talk(), kWindowClosed);
+    EXPECT_EQ(m.storyFlags[94], 0);
+    EXPECT_EQ(m.mapObjects[36].pages[0].animationMode, 0);
+    EXPECT_EQ(m.inventoryCount, count);
+    for (int32_t k = 0; k < m.inventoryCount; ++k)
+      if (m.inventoryEntries[k].itemId == 23) EXPECT_EQ(m.itemQuantities[k], 99);
+
+    // Room again: the chest opens and gives its item.
+    m.inventoryCount = 0;
+    TalkThrough();
+    EXPECT_EQ(m.storyFlags[94], 1);
+    ASSERT_EQ(m.inventoryCount, 1);
+    EXPECT_EQ(m.inventoryEntries[0].itemId, 23);
+  }
 }
 
 TEST_F(EventFixture, NoTalkStartsInTheFrameOfARandomEncounter) {

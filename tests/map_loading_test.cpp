@@ -99,9 +99,7 @@ class MapLoadingTest : public ::testing::Test {
   bool Load() { return LoadScenario(123); }
 
   std::u16string Missing(const std::string& rel) {
-    std::u16string name(rel.begin(), rel.end());
-    for (auto& c : name)
-      if (c == u'/') c = u'\\';
+    const std::u16string name(rel.begin(), rel.end());
     return dir.u16() + name + u" ファイルが見つかりません";
   }
 
@@ -269,7 +267,7 @@ TEST_F(MapLoadingTest, AMapHeaderOfABadSizeIsRefused) {
     EXPECT_FALSE(Load());
     EXPECT_EQ(scene().mapPlanes, nullptr);
     ASSERT_EQ(host.messageBox.shown.size(), 1u);
-    EXPECT_EQ(host.messageBox.shown[0].text, dir.u16() + u"map\\m.dat マップファイルが不正です");
+    EXPECT_EQ(host.messageBox.shown[0].text, dir.u16() + u"map/m.dat マップファイルが不正です");
   }
 }
 

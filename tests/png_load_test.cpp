@@ -146,6 +146,18 @@ TEST_F(PngLoad, MissingFile) {
   EXPECT_EQ(LastMessage(), Path("none.png") + u" ファイルが見つかりません");
 }
 
+// The message names the file as the file system does: '/' separators only, and an existing
+// file found without regard to case under its own spelling.
+TEST_F(PngLoad, MessagesNameThePathAsTheFileSystemDoes) {
+  std::filesystem::create_directories(dir.path() / "Grp");
+  WritePng(dir.path() / "Grp" / "Wide.PNG", 600, 16, 8, PNG_COLOR_TYPE_PALETTE, [](int, int) { return 0u; },
+           kPalette);
+  EXPECT_FALSE(Load(9, "grp\\wide.png"));
+  EXPECT_EQ(LastMessage(), Path("Grp/Wide.PNG") + u" 画像サイズが大きすぎます");
+  EXPECT_FALSE(Load(9, "grp\\sub\\none.png"));
+  EXPECT_EQ(LastMessage(), Path("grp/sub/none.png") + u" ファイルが見つかりません");
+}
+
 TEST_F(PngLoad, DamagedFilesFailCleanly) {
   WritePng(dir.path() / "good.png", 512, 512, 8, PNG_COLOR_TYPE_PALETTE,
            [](int x, int y) { return static_cast<unsigned>((x * 7 + y * 13) % 8); }, kPalette);

@@ -219,6 +219,51 @@ TEST_F(TitleFixture, ContinueInTheCaveShowsItsBossOnlyUntilHeIsBeaten) {
   }
 }
 
+// A save whose map cannot be loaded (all zero: map 0 has no scenario list): the message comes
+// once, then the title is back, uncovered and usable, and the file is left as it was.
+TEST_F(TitleFixture, AFailedContinueShowsItsMessageOnceAndGivesTheTitleBack) {
+  MapSceneEntity& m = fx.scene();
+  TempDir emptyData;
+  fx.game->system->runtime.dataPath = emptyData.u16();
+  const std::vector<uint8_t> zeros(65536, 0);
+  exe.Write("save0001.dat", zeros);
+  CLoadFile loader(fx.game->system, fx.game->mapScene);
+  ASSERT_TRUE(loader.ReadSaveFile(exe.u16() + u"save0001.dat", 0));
+  m.sceneId = kSceneTitle;
+  auto scene = [&](int32_t buttons = 0, int32_t dirs = 0) {
+    fx.game->system->input.buttonBits = buttons;
+    fx.game->system->input.dirBits = dirs;
+    RunTitleScene();
+  };
+  for (int i = 0; i < 12; ++i) scene();
+  ASSERT_EQ(TitleState(), kWindowActive);
+  scene(0, kDirDown);  // continue
+  scene();
+  scene(kButtonZ);     // the load window opens
+  for (int i = 0; i < 12; ++i) scene();
+  ASSERT_EQ(LoadState(), kWindowActive);
+  for (int i = 0; i < 3; ++i) scene(kButtonZ);  // slot 1
+  for (int i = 0; i < 80 && fx.host.messageBox.shown.empty(); ++i) scene();
+  ASSERT_EQ(fx.host.messageBox.shown.size(), 1u);
+  EXPECT_EQ(fx.host.messageBox.shown[0].text, emptyData.u16() + u"scn/scn000_0.txt ファイルが見つかりません");
+
+  // Keys pressed after the answer bring no second message; the screen uncovers.
+  for (int i = 0; i < 60; ++i) scene(i % 10 == 0 ? kButtonX : 0, i % 10 == 5 ? kDirLeft : 0);
+  EXPECT_EQ(fx.host.messageBox.shown.size(), 1u);
+  EXPECT_EQ(m.sceneId, kSceneTitle);
+  EXPECT_EQ(m.fadeAlpha, 0);
+  EXPECT_EQ(m.fadeCover, 0);
+  EXPECT_EQ(TitleState(), kWindowActive);
+  EXPECT_EQ(LoadState(), kWindowClosed);
+  EXPECT_EQ(m.menuState.cursorY[1], kTitleContinue) << "the cursor where it was";
+  EXPECT_EQ(exe.Read("save0001.dat"), zeros);
+
+  // Usable: confirm opens the load window again.
+  scene(kButtonZ);
+  for (int i = 0; i < 12; ++i) scene();
+  EXPECT_EQ(LoadState(), kWindowActive);
+}
+
 TEST_F(TitleFixture, SlotSummariesShowLabelsAndPresentMembersOnly) {
   MapSceneEntity& m = fx.scene();
   const int32_t labelSlot = 75 + 1;  // system string 75 labels slot 0

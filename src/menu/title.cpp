@@ -43,6 +43,18 @@ void ResetTitleState() {
   g_titleRepeat = g_rowRepeat = g_columnRepeat = KeyRepeat{};
 }
 
+void ReopenTitleAfterFailedStart(MapSceneEntity& m) {
+  MenuState& ms = m.menuState;
+  ms.windowState[kTitleSlot] = kWindowOpen;  // active again once confirm is released
+  ms.openStep[kTitleSlot - 1] = 8;
+  ms.windowState[kLoadSlot] = kWindowClosed;
+  ms.openStep[kLoadSlot - 1] = 0;
+  m.saveExists = 0;
+  g_continueChosen = 0;
+  m.fadeCover = 0;
+  m.fadeUncover = 1;
+}
+
 CTitleVoDX::CTitleVoDX() : audio(g_game->audio), system(g_game->system), mapScene(g_game->mapScene) {}
 
 void CTitleVoDX::Draw() {

@@ -293,6 +293,21 @@ void Shell::WaitForFrameEnd(int32_t mode, uint32_t msStart, uint64_t counterStar
   }
 }
 
+Shell::Step Shell::RecreateDevice() {
+  g_game->mapScene->texturesReloading = 1;
+  g_game->graphics->ReleaseDevice();
+  g_game->graphics->ClearDevicePointers();
+  if (g_game->graphics->InitDevice() < 0) {
+    ShowMessage(u"DirectGraphicsの初期化に失敗しました。", u"Message");
+    return Step::End;
+  }
+  // Every slot was lost with the device: the whole texture load again, from its first step.
+  CReSur loader;
+  if (!loader.ReloadAll()) return Step::Quit;  // the loader showed its message
+  g_game->system->display.deviceLostRequest = 0;
+  return Step::Continue;
+}
+
 Shell::Step Shell::Frame() {
   System& s = *g_game->system;
   os::Clock& clock = *g_host->clock;
@@ -327,19 +342,17 @@ Shell::Step Shell::Frame() {
   // 6. Borderless full screen.
   if (s.display.borderlessToggleRequest) ToggleBorderless();
 
-  // 8. Device re-creation: the textures load again from their first step.
+  // 7. Device health: a device the driver reset is made again (once), then the player is told.
+  if (g_game->graphics->DeviceRemovedReason() != os::kGpuOk) {
+    const Step made = RecreateDevice();
+    if (made != Step::Continue) return made;
+    ShowMessage(u"失敗しました。", u"Message");
+  }
+
+  // 8. Device re-creation.
   if (s.display.deviceLostRequest) {
-    g_game->mapScene->texturesReloading = 1;
-    g_game->graphics->ReleaseDevice();
-    g_game->graphics->ClearDevicePointers();
-    if (g_game->graphics->InitDevice() < 0) {
-      ShowMessage(u"DirectGraphicsの初期化に失敗しました。", u"Message");
-      return Step::End;
-    }
-    // Every slot was lost with the device: the whole texture load again, from its first step.
-    CReSur loader;
-    if (!loader.ReloadAll()) return Step::Quit;  // the loader showed its message
-    s.display.deviceLostRequest = 0;
+    const Step made = RecreateDevice();
+    if (made != Step::Continue) return made;
   }
 
   // 9. Frame skip: an overrun makes the next active frame skip its present.
