@@ -78,9 +78,34 @@ TEST(BattleMenu, OneCommandPerMemberThenTheRoundStarts) {
   EXPECT_EQ(f.m.partyCommands[4], kCommandNone);
   EXPECT_EQ(f.State(), 0);
 
-  // The menu waits while the round runs.
+  // The menu waits while the round runs. The window had begun to open for member 3 when the
+  // absent members were passed over; the hand-over leaves it at that step.
   f.Idle(20);
-  EXPECT_EQ(f.m.menuState.openStep[0], 0);
+  EXPECT_EQ(f.m.menuState.openStep[0], 1);
+}
+
+TEST(BattleMenu, HeldCancelStepsBackOnEveryFrame) {
+  MenuFixture f;
+  f.Idle(12);
+  for (int member = 0; member < 2; ++member) {
+    f.Press(0, kDirDown);
+    f.Press(0, kDirDown);
+    f.Press(kButtonZ);  // defend
+  }
+  ASSERT_EQ(f.b.commandMember, 2);
+  ASSERT_EQ(f.State(), kBtlChooseCommand);
+  f.m.battlerTurnFlags[0] = f.m.battlerTurnFlags[1] = 1;
+  f.Frame(kButtonX);
+  EXPECT_EQ(f.b.commandMember, 1);
+  f.Frame(kButtonX);  // the window is open again at once and the held cancel goes on
+  EXPECT_EQ(f.b.commandMember, 0);
+  EXPECT_EQ(f.m.battlerTurnFlags[1], 0);
+  EXPECT_EQ(f.m.battlerTurnFlags[0], 0);
+  for (int i = 0; i < 5; ++i) f.Frame(kButtonX);
+  EXPECT_EQ(f.b.commandMember, 0);
+  f.Idle(2);
+  EXPECT_EQ(f.State(), kBtlChooseCommand);
+  EXPECT_EQ(f.b.party[0].commandCursor, 1);
 }
 
 TEST(BattleMenu, CancelStepsBackAndSilenceRefusesMagic) {
