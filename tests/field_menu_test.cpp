@@ -147,9 +147,15 @@ TEST_F(FieldMenuFixture, CommandWindowOpensOnABlocksTheOtherWindowsAndClosesOnCa
   EXPECT_EQ(ms().windowState[3], kWindowClosed);
   EXPECT_EQ(ms().windowState[kMenuSlotCommand], kWindowActive);
   EXPECT_EQ(ms().windowState[kMenuSlotTalk], kWindowBlocked);
-  Frame(kButtonX);
-  Settle();
-  EXPECT_EQ(ms().windowState[kMenuSlotCommand], kWindowClosed);
+  // The command window: its counter falls from 8 on the cancel frame and it is done on the
+  // frame it reaches 0, the eighth.
+  int frames = 0;
+  for (int32_t buttons = kButtonX; ms().windowState[kMenuSlotCommand] != kWindowClosed && frames < 20; buttons = 0) {
+    Frame(buttons);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 8);
+  EXPECT_EQ(ms().openStep[0], 0);
   EXPECT_EQ(ms().windowState[kMenuSlotTalk], 0);
   EXPECT_EQ(ms().shopState, 0);
   EXPECT_EQ(ms().cursorY[0], 0) << "the menu reopens on Items";

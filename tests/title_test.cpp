@@ -131,6 +131,22 @@ TEST_F(TitleFixture, NewGameStartsOnMap901AtItsStartCell) {
   EXPECT_NE(m.mapPlanes, nullptr);
 }
 
+TEST_F(TitleFixture, NewGameClosesTheTitleWindowInEightFramesThenCovers) {
+  OpenTitle();
+  Frame(kButtonZ);
+  int frames = 1;
+  while (TitleState() == kWindowClosing && frames < 20) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 8);
+  EXPECT_EQ(TitleState(), kWindowFinished);
+  EXPECT_EQ(fx.scene().menuState.openStep[1], 0);
+  EXPECT_EQ(fx.scene().fadeCover, 0);
+  Frame();
+  EXPECT_EQ(fx.scene().fadeCover, 1);
+}
+
 TEST_F(TitleFixture, ContinueOnAnEmptySlotDoesNothing) {
   OpenTitle();
   Frame(0, kDirDown);  // continue
@@ -144,8 +160,13 @@ TEST_F(TitleFixture, ContinueOnAnEmptySlotDoesNothing) {
   EXPECT_EQ(TitleState(), kWindowActive);
   EXPECT_EQ(LoadState(), kWindowActive);
   EXPECT_EQ(fx.scene().fadeCover, 0);
-  Frame(kButtonX);  // cancel closes the load window
-  for (int i = 0; i < 12; ++i) Frame();
+  Frame(kButtonX);  // cancel closes the load window, Finished on the eighth frame
+  for (int i = 1; i < 7; ++i) Frame();
+  EXPECT_EQ(LoadState(), kWindowClosing);
+  EXPECT_EQ(fx.scene().menuState.openStep[2], 1);
+  Frame();
+  EXPECT_EQ(LoadState(), kWindowFinished);
+  Frame();
   EXPECT_EQ(LoadState(), kWindowClosed);
 }
 
