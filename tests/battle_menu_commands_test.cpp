@@ -2,10 +2,12 @@
 // over of the round, and the battle menu's key repeat.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "battle_view_support.h"
 #include "menu/battle_menu.h"
+#include "support/played_effects.h"
 
 namespace {
 
@@ -164,6 +166,50 @@ TEST(BattleMenu, MagicFromTheListOnAPartyMember) {
   EXPECT_EQ(f.m.battlerTurnFlags[0], 2);
   EXPECT_EQ(f.b.commandMember, 1);
   EXPECT_EQ(f.m.menuState.openStep[2], 0);  // the list closed with the member's window
+}
+
+// The battle menu's sounds: effect 0 for each member's window, the list, the description and
+// their closing by a key; nothing for the cursors and the target choice.
+TEST(BattleMenu, SoundsOfTheCommandListAndDescription) {
+  MenuFixture f;
+  fake::PlayedEffects played;
+  ASSERT_TRUE(played.Ready());
+  f.m.inventoryCount = 1;
+  f.m.inventoryEntries[0].itemId = 5;
+  f.m.itemQuantities[0] = 2;
+  f.m.items[5] = ItemRecord{};
+  f.m.items[5].id = 5;
+  f.m.items[5].effectType = 2;
+  f.m.items[5].targetKind = 1;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<int> effects;
+  };
+  const Step steps[] = {
+      {"member 0's window opens", [&] { f.Idle(12); }, {0}},
+      {"the command cursor moves to the items", [&] { for (int i = 0; i < 3; ++i) f.Press(0, kDirDown); }, {}},
+      {"the item list opens", [&] { f.Press(kButtonZ); }, {0}},
+      {"the description opens", [&] { f.Press(kButtonA); }, {0}},
+      {"the description closes", [&] { f.Press(kButtonA); }, {0}},
+      {"the list closes on cancel", [&] { f.Press(kButtonX); }, {0}},
+      {"the list again, an item chosen, the target cursor moved",
+       [&] {
+         f.Press(kButtonZ);
+         played.Mark();
+         f.Press(kButtonZ);
+         f.Press(0, kDirDown);
+       },
+       {}},
+      {"the target confirmed: member 1's window opens", [&] { f.Press(kButtonZ); }, {0}},
+  };
+  for (const Step& step : steps) {
+    played.Mark();
+    step.act();
+    EXPECT_EQ(played.Since(), step.effects) << step.what;
+  }
+  EXPECT_EQ(f.m.partyCommands[0], kCommandItem);
+  EXPECT_EQ(f.b.commandMember, 1);
 }
 
 TEST(BattleMenu, RoundStartsAtOnceWhenNobodyCanChoose) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "game/game.h"
 #include "menu/field_menu.h"
@@ -10,6 +12,7 @@
 #include "platform/input.h"
 #include "support/fake_input.h"
 #include "support/game_fixture.h"
+#include "support/played_effects.h"
 #include "support/queued_quads.h"
 #include "support/temp_dir.h"
 
@@ -190,6 +193,38 @@ TEST_F(FieldMenuFixture, AHealingItemHealsTheChosenMemberAndTheLastUnitLeavesThe
   Settle();
   EXPECT_EQ(ms().windowState[4], kWindowClosed);
   EXPECT_EQ(ms().windowState[5], kWindowActive);
+}
+
+// The field menu's sounds: every window opens with effect 0, the inner windows close on cancel
+// with it, the command window closes silently, and a used-up unit sounds effect 15.
+TEST_F(FieldMenuFixture, SoundsOfOpeningUsingAndClosing) {
+  fake::PlayedEffects played;
+  ASSERT_TRUE(played.Ready());
+  ch(0).hp = 250;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<int> effects;
+  };
+  const Step steps[] = {
+      {"the command window opens", [&] { OpenMenu(); }, {0}},
+      {"the cursor moves", [&] { Tap(0, kDirDown); Tap(0, kDirUp); }, {}},
+      {"the item screen opens", [&] { ChooseCommand(kFieldItems); }, {0}},
+      {"the action window opens", [&] { Tap(kButtonZ); Settle(); }, {0}},
+      {"the target window opens", [&] { Tap(kButtonZ); Settle(); }, {0}},
+      {"a potion is used", [&] { Tap(kButtonZ); }, {15}},
+      {"cancel closes the target window", [&] { Frame(kButtonX); Settle(); }, {0}},
+      {"cancel closes the action window", [&] { Frame(kButtonX); Settle(); }, {0}},
+      {"cancel closes the item screen", [&] { Frame(kButtonX); Settle(); }, {0}},
+      {"cancel closes the command window without a sound", [&] { Frame(kButtonX); Settle(); }, {}},
+  };
+  for (const Step& step : steps) {
+    played.Mark();
+    step.act();
+    EXPECT_EQ(played.Since(), step.effects) << step.what;
+  }
+  EXPECT_EQ(ch(0).hp, 350);
+  EXPECT_EQ(ms().windowState[kMenuSlotCommand], kWindowClosed);
 }
 
 TEST_F(FieldMenuFixture, AUseThatTakesNoEffectSpendsNothing) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "os/utf.h"
 #include "platform/load_file.h"
 #include "support/game_fixture.h"
+#include "support/played_effects.h"
 #include "support/queued_quads.h"
 #include "support/temp_dir.h"
 
@@ -145,6 +147,30 @@ TEST_F(TitleFixture, NewGameClosesTheTitleWindowInEightFramesThenCovers) {
   EXPECT_EQ(fx.scene().fadeCover, 0);
   Frame();
   EXPECT_EQ(fx.scene().fadeCover, 1);
+}
+
+TEST_F(TitleFixture, SoundsOfTheTitleAndLoadWindows) {
+  fake::PlayedEffects played;
+  ASSERT_TRUE(played.Ready());
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<int> effects;
+  };
+  const Step steps[] = {
+      {"the title window opens by itself", [&] { OpenTitle(); }, {}},
+      {"the cursor moves to continue", [&] { Frame(0, kDirDown); Frame(); }, {}},
+      {"the load window opens", [&] { Frame(kButtonZ); for (int i = 0; i < 12; ++i) Frame(); }, {0}},
+      {"the load cursor moves", [&] { Frame(0, kDirRight); Frame(); }, {}},
+      {"a slot without a file is confirmed", [&] { Frame(kButtonZ); Frame(); }, {}},
+      {"cancel closes the load window", [&] { Frame(kButtonX); for (int i = 0; i < 12; ++i) Frame(); }, {0}},
+      {"a new game closes the title window", [&] { Frame(0, kDirUp); Frame(); Frame(kButtonZ); }, {0}},
+  };
+  for (const Step& step : steps) {
+    played.Mark();
+    step.act();
+    EXPECT_EQ(played.Since(), step.effects) << step.what;
+  }
 }
 
 TEST_F(TitleFixture, ContinueOnAnEmptySlotDoesNothing) {
