@@ -2,6 +2,8 @@
 // out of a battle (victory, defeat, a lost story battle, running from a boss).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "battle_view/battle_field.h"
 #include "battle_view/battle_results.h"
 #include "game/event.h"
@@ -240,8 +242,13 @@ TEST(BattleOutcome, VictoryReturnsToTheFieldWithItsMusic) {
   for (int i = 0; i < 30 && f.b.endCounter == 0; ++i) f.Frame();  // the enemies fade out first
   EXPECT_EQ(f.b.enemies[0].bodyColor, 0x00FFFFFFu);
   ASSERT_GT(f.b.endCounter, 0);
+  EXPECT_EQ(std::u16string(f.m.partyStatusLines[1]), u"HP   100/  100");
   LeaveThroughResults(f);
   EXPECT_EQ(f.m.sceneId, kSceneField);
+  // The leaving frame still writes the status lines, from the battle records just reset.
+  EXPECT_EQ(std::u16string(f.m.partyStatusLines[1]), u"HP     0/    0");
+  EXPECT_EQ(std::u16string(f.m.partyStatusLines[3 * 2 + 3]), u"MP     0/    0");
+  EXPECT_EQ(std::u16string(f.m.partyStatusLines[3 * 3 + 1]), std::u16string(14, u' '));  // absent
   EXPECT_EQ(f.m.gold, 112);
   EXPECT_EQ(f.sys.runtime.bgmTrack.load(), 7);
   EXPECT_EQ(f.m.battleReturnFlag, 1);
