@@ -94,6 +94,84 @@ TEST(BattlePopups, HealingIsShownPositiveInGreen) {
   EXPECT_EQ(QuadX(g, 0), f.b.party[2].screenX - 48);
 }
 
+// The words of a member's spell on one enemy, by the spell's effect type and element.
+TEST(BattlePopups, SpellWordsByEffectAndAilment) {
+  const std::u16string empty(9, u'\0');
+  struct Case {
+    const char* what;
+    int32_t effectType, element;
+    bool hit, targetAsleep;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"an attack spell: its amount", 1, 0, true, false, u"       42"},
+      {"an attack spell that missed", 1, 0, false, false, u"   miss!!"},
+      {"a Sleep spell that took", 1, 16, true, true, u"    Sleep"},
+      {"a Sleep spell that did not take", 1, 16, true, false, u"   miss!!"},
+      {"a Poison-element spell on a sleeper", 1, 14, true, true, u"   miss!!"},
+      {"power up", 14, 0, true, false, u"    PowUp"},
+      {"speed up: eight characters", 16, 0, true, false, std::u16string(u"   SpdUp") + u'\0'},
+      {"magic defence down", 31, 0, true, false, u" MgcDfDwn"},
+      {"release", 20, 0, true, false, u" release!"},
+      {"barrier", 21, 0, true, false, u" invalid!"},
+      {"reflect", 22, 0, true, false, u" reflect!"},
+      {"a cure shows nothing", 4, 0, true, false, empty},
+  };
+  for (const Case& c : cases) {
+    ResultsFixture f;
+    f.m.battleTurnRunning = 1;
+    f.b.actor = 0;
+    f.b.actionPhase = 7;
+    f.m.partyCommands[0] = kCommandMagic;
+    f.b.party[0].magicId[0] = 50;
+    f.m.magic[50].effectType = c.effectType;
+    f.m.magic[50].element = c.element;
+    f.b.party[0].targetEnemy[0] = 1;
+    f.b.party[0].connected = 1;
+    f.b.enemies[1].wasHit = c.hit ? 1 : 0;
+    f.b.enemies[1].asleep = c.targetAsleep ? 1 : 0;
+    f.b.enemies[0].damage = 42;
+    f.Results();
+    EXPECT_EQ(PopupTexts(*f.game->graphics), std::vector<std::u16string>{c.text}) << c.what;
+  }
+}
+
+// An enemy that guards, runs, idles or is silenced says so, in white, at its place.
+TEST(BattlePopups, EnemyActionWords) {
+  struct Case {
+    const char* what;
+    void (*set)(BattleEnemy&);
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"guard", [](BattleEnemy& e) { e.guardFlags[0] = 1; }, u"  guard!!"},
+      {"escape", [](BattleEnemy& e) { e.escapeFlags[0] = 1; }, u" escape!!"},
+      {"no action", [](BattleEnemy& e) { e.noActionFlags[0] = 1; }, u" NoAction"},
+      {"magic while silenced", [](BattleEnemy& e) { e.magicFlags[0] = 1, e.silenced = 1; }, u"  Silence"},
+      {"guard before escape", [](BattleEnemy& e) { e.guardFlags[0] = e.escapeFlags[0] = 1; }, u"  guard!!"},
+  };
+  for (const Case& c : cases) {
+    ResultsFixture f;
+    f.m.battleTurnRunning = 1;
+    f.b.actor = 5 + 1;
+    f.b.actorEnemy = 1;
+    f.b.enemySlot = 0;
+    f.b.actionPhase = 8;
+    c.set(f.b.enemies[1]);
+    f.Results();
+    const CDx_Gr& g = *f.game->graphics;
+    const auto texts = PopupTexts(g);
+    ASSERT_EQ(texts.size(), 1u) << c.what;
+    EXPECT_EQ(texts[0], c.text) << c.what;
+    int first = 0;
+    while (g.quadTexture[first] != 7) ++first;
+    EXPECT_EQ(g.quadColor[first], 0xFFFFFFFFu) << c.what;
+    EXPECT_EQ(QuadX(g, first), 250 + 16) << c.what;
+    EXPECT_EQ(QuadY(g, first), 100 + 200) << c.what;
+    EXPECT_EQ(f.b.popupBounce, -2) << c.what;  // sinking in phase 8
+  }
+}
+
 TEST(BattleEndOfTurn, PoisonBitesOnceAndTheRoundEndsAfter96Frames) {
   ResultsFixture f;
   f.m.battleTurnRunning = 1;
