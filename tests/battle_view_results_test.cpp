@@ -274,6 +274,96 @@ TEST(BattleRewards, ExperienceGoldDropsLevelUpsAndLearning) {
   EXPECT_EQ(low.exp, 115);
 }
 
+// The result window after a victory with drops and two level-ups: the totals, one line per
+// drop, one page per member that rose with its learned magic, five on the page and six on each
+// sub-page, then the window closes. Checked by the places of the icons and lines, not the words.
+TEST(BattleResults, PagesOfDropsLevelUpsAndLearnedMagic) {
+  ResultsFixture f;
+  const int32_t H = f.sys.display.viewHeight;
+  for (int e = 0; e < 2; ++e) {
+    f.b.enemies[e].hp = 0;
+    f.b.enemies[e].knockedOut = 1;
+  }
+  f.m.monsters[10].dropItem = 5;
+  f.m.monsters[11].dropItem = 6;
+  f.m.monsters[10].dropChance = f.m.monsters[11].dropChance = 100;
+  f.m.items[5].effectType = f.m.items[6].effectType = 2;
+  f.b.actionPhase = 11;
+  CharacterRecord& first = f.m.characters[40];  // rises to level 2 and learns seven spells
+  first.exp = 90;
+  for (int n = 0; n < 7; ++n) first.learnLevels[n] = 2, first.learnMagicIds[n] = 1 + n;
+  first.learnMagicIds[7] = 0;  // the list ends
+  CharacterRecord& second = f.m.characters[41];  // rises and learns one
+  second.exp = 90;
+  second.learnLevels[0] = 2, second.learnMagicIds[0] = 20;
+  second.learnMagicIds[1] = 0;
+  f.m.characters[42].exp = 0;  // 25 is not enough for level 2
+  for (int id = 1; id <= 20; ++id) f.m.magic[id].effectType = 1;
+
+  // The icons in the party window's left column: their tops and source rows.
+  auto icons = [&]() {
+    const CDx_Gr& g = *f.game->graphics;
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < g.quadCount; ++i)
+      if (g.quadTexture[i] == 120 && QuadX(g, i) == 466 && QuadY(g, i) >= H - 144)
+        out.emplace_back(QuadY(g, i), battle_view_test::QuadV(g, i));
+    return out;
+  };
+  auto asciiAt = [&](int x, int y) {
+    const CDx_Gr& g = *f.game->graphics;
+    for (int i = 0; i < g.quadCount; ++i)
+      if (g.quadTexture[i] == 6 && QuadX(g, i) == x && QuadY(g, i) == y) return true;
+    return false;
+  };
+  auto page = [&]() { return f.m.menuState.windowState[kMenuSlot4]; };
+  auto sub = [&]() { return f.m.menuState.windowState[kMenuSlot5]; };
+  auto next = [&]() {
+    f.Frame(kButtonZ);
+    const auto shown = icons();
+    f.Frame();
+    return shown;
+  };
+  using Icons = std::vector<std::pair<int, int>>;
+
+  f.Frame();
+  ASSERT_EQ(page(), 1);
+  EXPECT_EQ(f.m.levelUpFlags[0], 1);
+  EXPECT_EQ(f.m.levelUpFlags[1], 1);
+  EXPECT_EQ(f.m.levelUpFlags[2], 0);
+  EXPECT_TRUE(icons().empty());
+  EXPECT_TRUE(asciiAt(466 + 80, H - 136)) << "the experience total, \"%9d\" of 25 from x 466";
+  EXPECT_TRUE(asciiAt(466 + 80, H - 116)) << "the gold total below it";
+
+  // The drops, one line each.
+  EXPECT_EQ(next(), (Icons{{H - 136 + 3, 16}, {H - 116 + 3, 16}}));
+  EXPECT_EQ(page(), 2);
+
+  // Member 40: its name line, then five of its seven spells.
+  Icons firstPage;
+  for (int i = 1; i <= 5; ++i) firstPage.emplace_back(H - 136 + 20 * i + 4, 64);
+  EXPECT_EQ(next(), firstPage);
+  EXPECT_EQ(page(), 3);
+  EXPECT_EQ(sub(), 0);
+  EXPECT_EQ(f.m.resultMember, 40);
+  EXPECT_EQ(f.m.resultPage, 0);
+  // Its sub-page: the sixth and seventh from the top line.
+  EXPECT_EQ(next(), (Icons{{H - 136 + 4, 64}, {H - 116 + 4, 64}}));
+  EXPECT_EQ(page(), 3);
+  EXPECT_EQ(sub(), 1);
+  EXPECT_EQ(f.m.resultMember, 40);
+
+  // Member 41, the last page.
+  EXPECT_EQ(next(), (Icons{{H - 136 + 20 + 4, 64}}));
+  EXPECT_EQ(page(), 4);
+  EXPECT_EQ(sub(), 0);
+  EXPECT_EQ(f.m.resultMember, 41);
+  EXPECT_EQ(f.m.resultPage, 2);
+  EXPECT_EQ(f.m.levelUpMemberCount, 2);
+
+  f.Frame(kButtonZ);
+  EXPECT_EQ(page(), kWindowClosing);
+}
+
 // Pages through the result window and lets the cover fade finish.
 void LeaveThroughResults(ResultsFixture& f) {
   for (int i = 0; i < 40 && f.m.sceneId == kSceneBattle; ++i) {
