@@ -2,7 +2,6 @@
 // over of the round, and the battle menu's key repeat.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "battle_view_support.h"
@@ -181,12 +180,7 @@ TEST(BattleMenu, SoundsOfTheCommandListAndDescription) {
   f.m.items[5].id = 5;
   f.m.items[5].effectType = 2;
   f.m.items[5].targetKind = 1;
-  struct Step {
-    const char* what;
-    std::function<void()> act;
-    std::vector<int> effects;
-  };
-  const Step steps[] = {
+  const fake::SoundStep steps[] = {
       {"member 0's window opens", [&] { f.Idle(12); }, {0}},
       {"the command cursor moves to the items", [&] { for (int i = 0; i < 3; ++i) f.Press(0, kDirDown); }, {}},
       {"the item list opens", [&] { f.Press(kButtonZ); }, {0}},
@@ -203,11 +197,7 @@ TEST(BattleMenu, SoundsOfTheCommandListAndDescription) {
        {}},
       {"the target confirmed: member 1's window opens", [&] { f.Press(kButtonZ); }, {0}},
   };
-  for (const Step& step : steps) {
-    played.Mark();
-    step.act();
-    EXPECT_EQ(played.Since(), step.effects) << step.what;
-  }
+  played.Expect(steps);
   EXPECT_EQ(f.m.partyCommands[0], kCommandItem);
   EXPECT_EQ(f.b.commandMember, 1);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <vector>
 
 #include "game/game.h"
@@ -201,12 +200,7 @@ TEST_F(FieldMenuFixture, SoundsOfOpeningUsingAndClosing) {
   fake::PlayedEffects played;
   ASSERT_TRUE(played.Ready());
   ch(0).hp = 250;
-  struct Step {
-    const char* what;
-    std::function<void()> act;
-    std::vector<int> effects;
-  };
-  const Step steps[] = {
+  const fake::SoundStep steps[] = {
       {"the command window opens", [&] { OpenMenu(); }, {0}},
       {"the cursor moves", [&] { Tap(0, kDirDown); Tap(0, kDirUp); }, {}},
       {"the item screen opens", [&] { ChooseCommand(kFieldItems); }, {0}},
@@ -218,11 +212,7 @@ TEST_F(FieldMenuFixture, SoundsOfOpeningUsingAndClosing) {
       {"cancel closes the item screen", [&] { Frame(kButtonX); Settle(); }, {0}},
       {"cancel closes the command window without a sound", [&] { Frame(kButtonX); Settle(); }, {}},
   };
-  for (const Step& step : steps) {
-    played.Mark();
-    step.act();
-    EXPECT_EQ(played.Since(), step.effects) << step.what;
-  }
+  played.Expect(steps);
   EXPECT_EQ(ch(0).hp, 350);
   EXPECT_EQ(ms().windowState[kMenuSlotCommand], kWindowClosed);
 }

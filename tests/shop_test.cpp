@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "menu/shop.h"
@@ -206,12 +205,7 @@ TEST_F(ShopFixture, SellListScrollsAroundAndTheShopClosesOnlyFromTheTabs) {
 TEST_F(ShopFixture, SoundsOfEachStep) {
   fake::PlayedEffects played;
   ASSERT_TRUE(played.Ready());
-  struct Step {
-    const char* what;
-    std::function<void()> act;
-    std::vector<int> effects;
-  };
-  const Step steps[] = {
+  const fake::SoundStep steps[] = {
       {"the shop opens", [&] { FieldFrames(12, 0); }, {0}},
       {"the tab moves", [&] { Tap(0, 2, kDirRight); }, {}},
       {"buying one of item 5 and closing the confirm pane with the deal",
@@ -243,11 +237,7 @@ TEST_F(ShopFixture, SoundsOfEachStep) {
        },
        {}},
   };
-  for (const Step& step : steps) {
-    played.Mark();
-    step.act();
-    EXPECT_EQ(played.Since(), step.effects) << step.what;
-  }
+  played.Expect(steps);
   EXPECT_EQ(Held(5), 1);
   EXPECT_EQ(ms.shopState, kWindowFinished);
 }

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -152,12 +151,7 @@ TEST_F(TitleFixture, NewGameClosesTheTitleWindowInEightFramesThenCovers) {
 TEST_F(TitleFixture, SoundsOfTheTitleAndLoadWindows) {
   fake::PlayedEffects played;
   ASSERT_TRUE(played.Ready());
-  struct Step {
-    const char* what;
-    std::function<void()> act;
-    std::vector<int> effects;
-  };
-  const Step steps[] = {
+  const fake::SoundStep steps[] = {
       {"the title window opens by itself", [&] { OpenTitle(); }, {}},
       {"the cursor moves to continue", [&] { Frame(0, kDirDown); Frame(); }, {}},
       {"the load window opens", [&] { Frame(kButtonZ); for (int i = 0; i < 12; ++i) Frame(); }, {0}},
@@ -166,11 +160,7 @@ TEST_F(TitleFixture, SoundsOfTheTitleAndLoadWindows) {
       {"cancel closes the load window", [&] { Frame(kButtonX); for (int i = 0; i < 12; ++i) Frame(); }, {0}},
       {"a new game closes the title window", [&] { Frame(0, kDirUp); Frame(); Frame(kButtonZ); }, {0}},
   };
-  for (const Step& step : steps) {
-    played.Mark();
-    step.act();
-    EXPECT_EQ(played.Since(), step.effects) << step.what;
-  }
+  played.Expect(steps);
 }
 
 TEST_F(TitleFixture, ContinueOnAnEmptySlotDoesNothing) {

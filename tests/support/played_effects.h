@@ -1,6 +1,10 @@
 // The game's sound effects on the recording audio device: every effect slot holds a short tone,
 // and the effects a stretch of frames played are read back from the device's log.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,13 @@
 #include "support/temp_dir.h"
 
 namespace fake {
+
+// One step of a menu and the effects it must play, in order.
+struct SoundStep {
+  const char* what;
+  std::function<void()> act;
+  std::vector<int> effects;
+};
 
 class PlayedEffects {
  public:
@@ -51,6 +62,14 @@ class PlayedEffects {
     }
     seen_ = log.size();
     return out;
+  }
+  // Runs the steps in order, each checked on its own (a step may mark again inside).
+  void Expect(std::span<const SoundStep> steps) {
+    for (const SoundStep& step : steps) {
+      Mark();
+      step.act();
+      EXPECT_EQ(Since(), step.effects) << step.what;
+    }
   }
 
  private:
