@@ -79,10 +79,10 @@ TEST(BattleMenu, OneCommandPerMemberThenTheRoundStarts) {
   EXPECT_EQ(f.m.partyCommands[4], kCommandNone);
   EXPECT_EQ(f.State(), 0);
 
-  // The menu waits while the round runs. The window had begun to open for member 3 when the
-  // absent members were passed over; the hand-over leaves it at that step.
+  // The menu waits while the round runs, with no command window: the one that began to open
+  // for the absent members passed over is put away.
   f.Idle(20);
-  EXPECT_EQ(f.m.menuState.openStep[0], 1);
+  EXPECT_EQ(f.m.menuState.openStep[0], 0);
 }
 
 TEST(BattleMenu, HeldCancelStepsBackOnEveryFrame) {

@@ -104,6 +104,9 @@ void CMenuVoDXBtl::OpenMemberWindow() {
       break;
     }
     if (++b.commandMember >= pc) {
+      // The window that began to open for the members passed over is put away: left at its
+      // first step it would stand as a stray frame through the whole round.
+      ms.openStep[0] = 0;
       HandOver();
       return;
     }
