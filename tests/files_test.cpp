@@ -76,6 +76,25 @@ TEST_F(FilesFixture, DirectoriesAreNotFiles) {
   EXPECT_TRUE(fs::is_directory(dir.path() / "only_dir"));
 }
 
+// A stamp tells a rewritten file from the one before, even at the same size.
+TEST_F(FilesFixture, StampChangesWithEveryWriteAndIsEmptyWithoutAFile) {
+  EXPECT_FALSE(files.Stamp(At(u"save0001.dat")).has_value());
+  fs::create_directories(dir.path() / "folder");
+  EXPECT_FALSE(files.Stamp(At(u"folder")).has_value());
+  ASSERT_TRUE(files.WriteAtomic(At(u"save0001.dat"), Bytes("first")));
+  const auto first = files.Stamp(At(u"SAVE0001.DAT"));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->size, 5u);
+  EXPECT_EQ(files.Stamp(At(u"save0001.dat")), first);
+  ASSERT_TRUE(files.WriteAtomic(At(u"save0001.dat"), Bytes("other")));
+  const auto second = files.Stamp(At(u"save0001.dat"));
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->size, 5u);
+  EXPECT_NE(second, first);
+  fs::remove(dir.path() / "save0001.dat");
+  EXPECT_FALSE(files.Stamp(At(u"save0001.dat")).has_value());
+}
+
 TEST_F(FilesFixture, WholeAndBoundedReads) {
   std::vector<uint8_t> big(200000);
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "menu/shop.h"
 #include "support/game_fixture.h"
+#include "support/played_effects.h"
 #include "support/talk_frame.h"
 
 namespace {
@@ -234,6 +237,47 @@ TEST(ShopInventory, TheBagHoldsThreeHundredThreeEntriesOfNinetyNine) {
     EXPECT_EQ(m.inventoryCount, before + (c.fits && c.held == 0 ? 1 : 0));
     EXPECT_LE(m.inventoryCount, 303);
   }
+}
+
+// The shop's sounds, step by step from the opening to the closing on the tabs.
+TEST_F(ShopFixture, SoundsOfEachStep) {
+  fake::PlayedEffects played;
+  ASSERT_TRUE(played.Ready());
+  const fake::SoundStep steps[] = {
+      {"the shop opens", [&] { FieldFrames(12, 0); }, {0}},
+      {"the tab moves", [&] { Tap(0, 2, kDirRight); }, {}},
+      {"buying one of item 5 and closing the confirm pane with the deal",
+       [&] {
+         Tap(0, 2, kDirLeft);
+         ToConfirm(0, 0, 0);
+         played.Mark();
+         Confirm();
+       },
+       {0}},
+      {"the confirm pane closed on the row without the deal",
+       [&] {
+         Tap(kButtonZ);
+         played.Mark();
+         Tap(kButtonZ);
+       },
+       {0}},
+      {"back out to the tabs",
+       [&] {
+         Tap(kButtonX);
+         Tap(kButtonX);
+         played.Mark();
+       },
+       {}},
+      {"X on the tabs closes the shop without a sound",
+       [&] {
+         FieldFrame(kButtonX);
+         FieldFrames(8, kButtonX);  // held: the shop waits, Finished
+       },
+       {}},
+  };
+  played.Expect(steps);
+  EXPECT_EQ(Held(5), 1);
+  EXPECT_EQ(ms.shopState, kWindowFinished);
 }
 
 TEST(ShopInventory, SortsByItemIdWithTheQuantities) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "game/game.h"
 #include "menu/menu_vodx.h"
@@ -9,6 +12,7 @@
 #include "os/utf.h"
 #include "platform/load_file.h"
 #include "support/game_fixture.h"
+#include "support/played_effects.h"
 #include "support/queued_quads.h"
 #include "support/temp_dir.h"
 
@@ -129,6 +133,37 @@ TEST_F(TitleFixture, NewGameStartsOnMap901AtItsStartCell) {
   EXPECT_NE(m.mapPlanes, nullptr);
 }
 
+TEST_F(TitleFixture, NewGameClosesTheTitleWindowInEightFramesThenCovers) {
+  OpenTitle();
+  Frame(kButtonZ);
+  int frames = 1;
+  while (TitleState() == kWindowClosing && frames < 20) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 8);
+  EXPECT_EQ(TitleState(), kWindowFinished);
+  EXPECT_EQ(fx.scene().menuState.openStep[1], 0);
+  EXPECT_EQ(fx.scene().fadeCover, 0);
+  Frame();
+  EXPECT_EQ(fx.scene().fadeCover, 1);
+}
+
+TEST_F(TitleFixture, SoundsOfTheTitleAndLoadWindows) {
+  fake::PlayedEffects played;
+  ASSERT_TRUE(played.Ready());
+  const fake::SoundStep steps[] = {
+      {"the title window opens by itself", [&] { OpenTitle(); }, {}},
+      {"the cursor moves to continue", [&] { Frame(0, kDirDown); Frame(); }, {}},
+      {"the load window opens", [&] { Frame(kButtonZ); for (int i = 0; i < 12; ++i) Frame(); }, {0}},
+      {"the load cursor moves", [&] { Frame(0, kDirRight); Frame(); }, {}},
+      {"a slot without a file is confirmed", [&] { Frame(kButtonZ); Frame(); }, {}},
+      {"cancel closes the load window", [&] { Frame(kButtonX); for (int i = 0; i < 12; ++i) Frame(); }, {0}},
+      {"a new game closes the title window", [&] { Frame(0, kDirUp); Frame(); Frame(kButtonZ); }, {0}},
+  };
+  played.Expect(steps);
+}
+
 TEST_F(TitleFixture, ContinueOnAnEmptySlotDoesNothing) {
   OpenTitle();
   Frame(0, kDirDown);  // continue
@@ -142,8 +177,13 @@ TEST_F(TitleFixture, ContinueOnAnEmptySlotDoesNothing) {
   EXPECT_EQ(TitleState(), kWindowActive);
   EXPECT_EQ(LoadState(), kWindowActive);
   EXPECT_EQ(fx.scene().fadeCover, 0);
-  Frame(kButtonX);  // cancel closes the load window
-  for (int i = 0; i < 12; ++i) Frame();
+  Frame(kButtonX);  // cancel closes the load window, Finished on the eighth frame
+  for (int i = 1; i < 7; ++i) Frame();
+  EXPECT_EQ(LoadState(), kWindowClosing);
+  EXPECT_EQ(fx.scene().menuState.openStep[2], 1);
+  Frame();
+  EXPECT_EQ(LoadState(), kWindowFinished);
+  Frame();
   EXPECT_EQ(LoadState(), kWindowClosed);
 }
 
@@ -289,6 +329,80 @@ TEST_F(TitleFixture, SlotSummariesShowLabelsAndPresentMembersOnly) {
     xs.push_back(q[i].x);
   }
   EXPECT_EQ(xs, (std::vector<int32_t>{496, 544, 640, 688}));  // a gap at the third place
+}
+
+// Files that count their whole-file reads.
+struct CountingFiles final : os::Files {
+  int reads = 0;
+  std::optional<std::vector<uint8_t>> Read(std::u16string_view path, size_t maxBytes) override {
+    ++reads;
+    return os::Files::Read(path, maxBytes);
+  }
+};
+
+// The list follows the files while it is open: a save replaced or deleted behind its back shows
+// at the next frame, and an unchanged file is not read again.
+TEST_F(TitleFixture, SlotListFollowsTheFilesFrameByFrame) {
+  namespace fs = std::filesystem;
+  MapSceneEntity& m = fx.scene();
+  System& s = *fx.game->system;
+  m.ResetForNewGame();
+  CLoadFile loader(fx.game->system, fx.game->mapScene);
+  const fs::path save = exe.path() / "save0001.dat";
+  s.runtime.playFramesLow = 666420;  // 3:05:07
+  ASSERT_TRUE(loader.WriteSaveFile(exe.u16() + u"save0001.dat", 0));
+  fs::copy_file(save, exe.path() / "first.dat");
+  s.runtime.playFramesLow = 216000;  // 1:00:00
+  m.characterAbsent[m.partyMembers[1]] = 1;
+  ASSERT_TRUE(loader.WriteSaveFile(exe.u16() + u"save0001.dat", 0));
+  fs::copy_file(save, exe.path() / "second.dat");
+  fs::copy_file(exe.path() / "first.dat", save, fs::copy_options::overwrite_existing);
+
+  CountingFiles files;
+  fx.host.host.files = &files;
+  CMenuVoDX view;
+  struct Shown {
+    int times = 0, portraits = 0;
+  };
+  auto frame = [&]() {
+    fx.game->graphics->ClearSpriteQueue();
+    view.DrawSaveSlotTimes();
+    view.DrawSaveSlotSummaries();
+    Shown out;
+    for (const QueuedQuad& q : QueuedQuads(*fx.game->graphics)) {
+      if (q.slot == kAsciiTexture && q.y == 60 && q.x < 744) ++out.times;
+      if (q.slot == 131 && q.x < 744) ++out.portraits;
+    }
+    return out;
+  };
+  ASSERT_EQ(view.RefreshSaveSlots(), 1);  // the list opens
+  Shown shown = frame();
+  EXPECT_EQ(m.saveSlots[0].playTimeFrames, 666420u);
+  EXPECT_EQ(shown.times, 10);
+  const int portraitsBefore = shown.portraits;
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(files.reads, 1);  // the read when the list opened
+
+  // Replaced by another game, the way a save is written: a new file renamed over the old one.
+  fs::copy_file(exe.path() / "second.dat", exe.path() / "incoming.tmp");
+  fs::rename(exe.path() / "incoming.tmp", save);
+  shown = frame();
+  EXPECT_EQ(m.saveSlots[0].playTimeFrames, 216000u);
+  EXPECT_EQ(shown.portraits, portraitsBefore - 1);
+  EXPECT_EQ(files.reads, 2);
+
+  // Rewritten in place (a moment later: the clock of file times is coarser than a frame here).
+  const auto before = fs::last_write_time(save);
+  fs::copy_file(exe.path() / "first.dat", save, fs::copy_options::overwrite_existing);
+  fs::last_write_time(save, before + std::chrono::seconds(1));
+  frame();
+  EXPECT_EQ(m.saveSlots[0].playTimeFrames, 666420u);
+
+  fs::remove(save);
+  shown = frame();
+  EXPECT_EQ(shown.times, 0);
+  EXPECT_EQ(shown.portraits, 0);
+  fx.host.host.files = &fx.host.files;
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ int32_t CObjectVoDXBtl40::UpdateResults() {
   if (battle_->roundFinished == 1) EndRound();
   CheckDecision();
   if (map_->menuState.windowState[kMenuSlot4] == kWindowClosing) LeaveBattle();
-  if (map_->sceneId == kSceneBattle) WriteStatusLines();
+  WriteStatusLines();  // also on the frame the battle is left
   return 1;
 }
 

@@ -122,8 +122,7 @@ void CMenuVoDX::UpdateShop() {
     const int32_t* pane = paneState(focus);
     if (!z && !x && (!pane || *pane != kWindowOpening)) s = kWindowActive;
   } else if (s == kWindowActive && x && focus == kFocusTabs && ms.shopPaneState[0] == kWindowClosed) {
-    audio->PlaySe(0);
-    StepWindowClosing(s, ms.openStep[0]);
+    StepWindowClosing(s, ms.openStep[0]);  // closes without a sound
   } else if (s == kWindowClosing) {
     StepWindowClosing(s, ms.openStep[0]);
     if (s == kWindowFinished) {

@@ -108,7 +108,7 @@ int32_t CTitleVoDX::Update() {
              (cursor == kTitleNewGame || (loadOpen && m.saveExists == 1))) {
     if (title == kWindowActive) audio->PlaySe(0);
     if (cursor == kTitleContinue) load = kWindowClosing;
-    StepWindowClosing(title, titleCounter);
+    StepWindowClosingToZero(title, titleCounter);
   } else if (title == kWindowFinished && !confirm && !loading) {
     if (cursor == kTitleNewGame) {
       m.fadeCover = 1;
@@ -146,7 +146,7 @@ int32_t CTitleVoDX::Update() {
       load = kWindowActive;
     } else if (((load == kWindowActive && cancel) || load == kWindowClosing) && !loading) {
       if (load == kWindowActive) audio->PlaySe(0);
-      StepWindowClosing(load, loadCounter);
+      StepWindowClosingToZero(load, loadCounter);
     } else if (load == kWindowFinished && !confirm && !cancel && !loading) {
       load = kWindowClosed;
     }

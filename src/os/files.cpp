@@ -89,6 +89,19 @@ std::string Files::Native(std::u16string_view path) {
 
 std::string Files::Resolve(std::u16string_view path) { return ResolveNative(Native(path), Want::File); }
 
+std::optional<FileStamp> Files::Stamp(std::u16string_view path) {
+  const std::string native = Resolve(path);
+  struct stat st{};
+  if (native.empty() || stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  FileStamp s;
+  s.size = static_cast<uint64_t>(st.st_size);
+  s.modifiedNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  s.changedNs = int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+  s.device = static_cast<uint64_t>(st.st_dev);
+  s.inode = static_cast<uint64_t>(st.st_ino);
+  return s;
+}
+
 std::optional<std::vector<uint8_t>> Files::Read(std::u16string_view path, size_t maxBytes) {
   FILE* f = OpenRead(path);
   if (!f) return std::nullopt;

@@ -12,6 +12,16 @@
 
 namespace os {
 
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+  uint64_t size = 0;
+  int64_t modifiedNs = 0;
+  int64_t changedNs = 0;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 class Files {
  public:
   virtual ~Files() = default;
@@ -19,6 +29,8 @@ class Files {
   // The native path of an existing regular file (after the case-insensitive fallback), or empty.
   virtual std::string Resolve(std::u16string_view path);
   bool Exists(std::u16string_view path) { return !Resolve(path).empty(); }
+  // Size, change times and identity of an existing regular file; nullopt when there is none.
+  virtual std::optional<FileStamp> Stamp(std::u16string_view path);
 
   // The whole file, or at most maxBytes of it; nullopt when it cannot be read.
   virtual std::optional<std::vector<uint8_t>> Read(std::u16string_view path,
