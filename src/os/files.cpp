@@ -87,6 +87,25 @@ std::string Files::Native(std::u16string_view path) {
   return s;
 }
 
+bool Files::StaysInside(std::u16string_view name) {
+  const std::string native = Native(name);
+  if (!native.empty() && native[0] == '/') return false;
+  int depth = 0;
+  size_t pos = 0;
+  while (pos <= native.size()) {
+    size_t slash = native.find('/', pos);
+    if (slash == std::string::npos) slash = native.size();
+    const std::string_view part(native.data() + pos, slash - pos);
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    pos = slash + 1;
+  }
+  return true;
+}
+
 std::string Files::Resolve(std::u16string_view path) { return ResolveNative(Native(path), Want::File); }
 
 std::optional<std::vector<uint8_t>> Files::Read(std::u16string_view path, size_t maxBytes) {

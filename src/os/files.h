@@ -33,6 +33,9 @@ class Files {
 
   // '\' -> '/', UTF-16 -> UTF-8, no lookup.
   static std::string Native(std::u16string_view path);
+  // True when `name`, put after a folder, names something inside that folder: it is not
+  // absolute and no ".." takes it above the folder (with either separator, as Native reads it).
+  static bool StaysInside(std::u16string_view name);
 };
 
 // The folder of the running executable, with a trailing '/'.
