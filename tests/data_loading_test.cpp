@@ -214,6 +214,32 @@ TEST_F(LoadingFixture, ASoundFailureEndsTheLoadAtThatStep) {
   }
 }
 
+TEST_F(LoadingFixture, ASoundListNameOutsideTheDataFolderIsRefused) {
+  struct Case {
+    int line;
+    const char16_t* name;
+    std::string lastCall;  // the loader call before the refusal
+  };
+  const Case cases[] = {
+      {64 + 2, u"..\\..\\se.ogg", "se 1"},
+      {5, u"/tmp/bgm.ogg", "open 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::u16string> sounds(96);
+    for (int n = 0; n < 64; ++n) sounds[n] = fixture::MusicLine(n);
+    for (int n = 0; n < 32; ++n) sounds[64 + n] = fixture::EffectLine(n);
+    sounds[size_t(c.line)] = c.name;
+    fixture::WriteBytes(dir.path() / "data/ogg/ogg_0000.txt", fixture::Utf16(fixture::FixedLines(sounds)));
+    host.messageBox.shown.clear();
+    RecordingLoaders l;
+    EXPECT_FALSE(LoadGameData(sys, *scene, l));
+    ASSERT_FALSE(l.calls.empty());
+    EXPECT_TRUE(l.calls.back().starts_with(c.lastCall)) << l.calls.back();
+    EXPECT_EQ(Texts(), std::vector<std::u16string>{sys.runtime.dataPath + c.name + u" ファイルが見つかりません"});
+  }
+}
+
 TEST_F(LoadingFixture, ATextureFailureShowsTheFourthFailureBox) {
   loaders.failTextures = true;
   EXPECT_FALSE(LoadGameData(sys, *scene, loaders));

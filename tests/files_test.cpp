@@ -21,6 +21,28 @@ TEST(FilesNative, SeparatorsAndUtf8) {
   EXPECT_EQ(os::Files::Native(u"plain"), "plain");
 }
 
+TEST(FilesStaysInside, AbsoluteAndClimbingNamesLeaveTheFolder) {
+  struct Case {
+    const char16_t* name;
+    bool inside;
+  };
+  const Case cases[] = {
+      {u"grp\\title.png", true},
+      {u"a/b/c.png", true},
+      {u"a\\..\\b.png", true},        // down and up again
+      {u".\\x.png", true},
+      {u"..x\\y.png", true},           // a name that only begins with dots
+      {u"..\\..\\..\\etc\\passwd", false},
+      {u"../x.png", false},
+      {u"a\\..\\..\\b.png", false},
+      {u"a/./../..", false},
+      {u"\\etc\\passwd", false},       // absolute, either separator
+      {u"/etc/passwd", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(os::Files::StaysInside(c.name), c.inside) << os::Files::Native(c.name);
+}
+
 struct FilesFixture : ::testing::Test {
   TempDir dir;
   os::Files files;
