@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/load_snd.h"
 #include "platform/ogg_stream.h"
 #include "platform/system_record.h"
@@ -230,6 +232,35 @@ TEST(LoopPointFile, LoadFillsTheEntryAndAMissingFileIsReported) {
   EXPECT_FALSE(snd.LoadLoopFile(missing, 9));
   ASSERT_EQ(host.messageBox.shown.size(), 1u);
   EXPECT_EQ(host.messageBox.shown[0].text, missing + u" ファイルが見つかりません");
+}
+
+// Files that remember the size of the largest read they returned.
+class MeasuringFiles final : public os::Files {
+ public:
+  size_t largest = 0;
+  std::optional<std::vector<uint8_t>> Read(std::u16string_view path, size_t maxBytes) override {
+    auto bytes = os::Files::Read(path, maxBytes);
+    if (bytes) largest = std::max(largest, bytes->size());
+    return bytes;
+  }
+};
+
+TEST(LoopPointFile, AHugeFileIsReadOnlyAsFarAsTheValuesCanReach) {
+  fake::Host host;
+  MeasuringFiles files;
+  host.host.files = &files;
+  TempDir dir;
+  System sys;
+  // Comments, the two values, then 8 MB of nothing (a sparse file).
+  std::string text;
+  while (text.size() < 40000) text += ";" + std::string(70, 'c') + "\n";
+  text += "LoopStart=123\n\nLoopLength=456\n";
+  dir.Write("big.ogg.sli", Utf8(text, false));
+  ASSERT_EQ(truncate((dir.path() / "big.ogg.sli").c_str(), 8 << 20), 0);
+  ASSERT_TRUE(CLoadSnd(nullptr, &sys).LoadLoopFile(dir.u16() + u"big.ogg.sli", 2));
+  EXPECT_EQ(sys.runtime.loopStart[2], 123u);
+  EXPECT_EQ(sys.runtime.loopLength[2], 456u);
+  EXPECT_LE(files.largest, 65536u);
 }
 
 // Opening tracks from real Ogg Vorbis files.
