@@ -154,8 +154,11 @@ bool Files::WriteAtomic(std::u16string_view path, std::span<const uint8_t> bytes
     size_t slash = target.rfind('/');
     folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
   }
-  std::string tmp = target + ".tmp" + std::to_string(getpid());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // One temporary name per file (the single-instance lock keeps writers apart): what a write cut
+  // short leaves behind is taken over by the next one instead of piling up.
+  std::string tmp = target + ".tmp";
+  unlink(tmp.c_str());
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < bytes.size()) {
