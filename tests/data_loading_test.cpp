@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -358,6 +359,29 @@ TEST_F(StartupFixture, ASettingsFileThatCannotBeWrittenLeavesDirTxtAlone) {
   EXPECT_EQ(host.messageBox.shown[0].caption, u"Error");
   EXPECT_EQ(dir.Read("dir.txt"), Utf16File(u"data\\\r\n"));  // not written
   EXPECT_EQ(g_game, nullptr);
+}
+
+// A logout or Ctrl+C: the game ends as on a close request, with the settings written.
+TEST_F(StartupFixture, ATerminateOrInterruptSignalEndsTheGameInItsNormalOrder) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    std::filesystem::remove(dir.path() / "Game.ini");
+    host.window = fake::Window{};
+    ASSERT_TRUE(shell.Startup());
+    ASSERT_EQ(shell.Frame(), Shell::Step::Continue);
+    raise(sig);
+    Shell::Step step = Shell::Step::Continue;
+    for (int frame = 0; frame < 3 && step == Shell::Step::Continue; ++frame) step = shell.Frame();
+    EXPECT_EQ(step, Shell::Step::Quit);
+    EXPECT_EQ(host.window.destroyCalls, 1);
+    EXPECT_EQ(shell.Finish(step), 0);
+    EXPECT_EQ(dir.Read("Game.ini").size(), 40u);
+    EXPECT_EQ(g_game, nullptr);
+    // Afterwards the signal has its own action again.
+    struct sigaction now{};
+    sigaction(sig, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+  }
 }
 
 TEST_F(StartupFixture, AMissingDataFileEndsWithTheInitFailure) {
