@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -291,6 +292,27 @@ TEST_F(OpenFixture, ATrackOpensWithItsLoopPoints) {
   ogg.ReadLooped(32768, 3, buf.data());
   EXPECT_EQ(g_oggSlots[3].loopStartBytes, 4000);
   EXPECT_EQ(g_oggSlots[3].bytesThisRead, 32768);
+}
+
+// Kinds of file the data generator never makes play as they decode, looping at their own frames.
+TEST_F(OpenFixture, MonoAnd48kTracksOpenAndLoop) {
+  struct Case {
+    int channels, rate;
+  };
+  const Case cases[] = {{1, 44100}, {2, 48000}, {1, 48000}, {1, 22050}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.channels) + " channels at " + std::to_string(c.rate));
+    dir.Write("t.ogg", testogg::Tone(c.channels, c.rate, 20000));
+    dir.Write("t.ogg.sli", Utf16File(u"LoopStart=1000\r\n\r\nLoopLength=4000\r\n"));
+    ASSERT_TRUE(ogg.OpenSlot(dir.u16() + u"t.ogg", 3));
+    ASSERT_EQ(g_oggSlots[3].isOpen, 1);
+    std::vector<uint8_t> buf(32768);
+    for (int i = 0; i < 4; ++i) ogg.ReadLooped(32768, 3, buf.data());
+    EXPECT_EQ(g_oggSlots[3].loopStartBytes, 1000 * 2 * c.channels);
+    EXPECT_EQ(g_oggSlots[3].isOpen, 1);
+    EXPECT_NE(std::count(buf.begin(), buf.end(), 0), 32768);  // still music
+  }
+  EXPECT_TRUE(host.messageBox.shown.empty());
 }
 
 // A file that does not decode leaves its track silent and the game goes on; a missing file or
