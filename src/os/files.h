@@ -27,8 +27,8 @@ class Files {
   virtual FILE* OpenRead(std::u16string_view path);
 
   // Writes the whole file through a temporary file (the name followed by ".tmp"), flush and
-  // rename: a failure leaves the old file as it was. An existing file keeps its spelling; a new one goes into the folder that
-  // matches without regard to case (folders are not created).
+  // rename: a failure leaves the old file as it was. An existing file keeps its spelling; a new
+  // one goes into the folder that matches without regard to case (folders are not created).
   virtual bool WriteAtomic(std::u16string_view path, std::span<const uint8_t> bytes);
 
   // '\' -> '/', UTF-16 -> UTF-8, no lookup.

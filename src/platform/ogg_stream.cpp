@@ -30,7 +30,7 @@ class VorbisDecoder final : public PcmDecoder {
  public:
   ~VorbisDecoder() override { ov_clear(&vorbisFile); }  // closes musicFile
   long Read(char* buffer, int bytes, int* section) override {
-    if (heldPos < heldBytes) {  // the bytes decoded at open come first
+    if (heldPos < heldBytes && bytes > 0) {  // the bytes decoded at open come first
       const int n = std::min(bytes, heldBytes - heldPos);
       std::memcpy(buffer, held + heldPos, static_cast<size_t>(n));
       heldPos += n;
