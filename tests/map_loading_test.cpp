@@ -88,11 +88,16 @@ class MapLoadingTest : public ::testing::Test {
 
   MapSceneEntity& scene() { return *game->mapScene; }
 
-  void WriteScenario(const MapLayout& layout) {
+  // The scenario list: the map file, the eight pages, the enemy groups.
+  static std::vector<std::u16string> ScenarioLines() {
     std::vector<std::u16string> lines = {u"map\\m.dat"};
     for (int p = 0; p < 8; ++p) lines.push_back(u"map\\page" + std::u16string(1, char16_t(u'0' + p)) + u".dat");
     lines.push_back(u"map\\group.dat");
-    dir.Write("scn/scn123_0.txt", FixedLines(lines));
+    return lines;
+  }
+
+  void WriteScenario(const MapLayout& layout) {
+    dir.Write("scn/scn123_0.txt", FixedLines(ScenarioLines()));
     dir.Write("scn/scn123_1.txt", FixedLines({u"null0000.png"}));
     dir.Write("scn/scn000_2.txt", FixedLines({u"null0000.png"}));
     dir.Write("map/m.dat", MapBytes(layout));
@@ -271,9 +276,7 @@ TEST_F(MapLoadingTest, ListNamesOutsideTheDataFolderAreRefused) {
     SCOPED_TRACE(c.line);
     WriteScenario(MapLayout{});
     fixture::WriteBytes(outside, c.line == 0 ? MapBytes(MapLayout{}) : Bytes(65536, 0));
-    std::vector<std::u16string> lines = {u"map\\m.dat"};
-    for (int p = 0; p < 8; ++p) lines.push_back(u"map\\page" + std::u16string(1, char16_t(u'0' + p)) + u".dat");
-    lines.push_back(u"map\\group.dat");
+    std::vector<std::u16string> lines = ScenarioLines();
     lines[size_t(c.line)] = climb;
     dir.Write("scn/scn123_0.txt", FixedLines(lines));
     host.messageBox.shown.clear();
