@@ -81,15 +81,9 @@ fs::path FromGamePath(std::u16string_view path) {
 // game's own sound and texture loaders are tested with their parts).
 struct CheckingLoaders final : StartupLoaders {
   std::vector<std::string> problems;
-  int effects = 0, tracks = 0, loops = 0;
+  int effects = 0, tracks = 0;
   bool LoadSeOgg(std::u16string_view path, int n) override;
-  bool OpenBgmSlot(std::u16string_view path, int n) override;
-  bool LoadLoopFile(std::u16string_view path, int n) override {
-    uint32_t start = 0, length = 0;
-    ++loops;
-    if (!ReadLoopPoints(FromGamePath(path), start, length)) problems.push_back("loop points of track " + std::to_string(n));
-    return true;
-  }
+  bool OpenBgmSlot(std::u16string_view path, int n) override;  // the track and its loop points
   bool CreateBgmVoice() override { return true; }
   bool StartBgmThread() override { return true; }
   bool LoadTextures(int32_t) override { return true; }
@@ -111,7 +105,6 @@ TEST_F(GeneratedFolder, StartUpLoadingReadsTheWholeFolderWithoutAMessage) {
   EXPECT_TRUE(fixture.host.messageBox.shown.empty());
   EXPECT_EQ(loaders.effects, 32);
   EXPECT_EQ(loaders.tracks, 64);
-  EXPECT_EQ(loaders.loops, 64);
   for (const std::string& p : loaders.problems) ADD_FAILURE() << p;
 
   MapSceneEntity& m = fixture.scene();
@@ -561,6 +554,9 @@ bool CheckingLoaders::OpenBgmSlot(std::u16string_view path, int n) {
   Decoded d;
   ++tracks;
   if (!Decode(FromGamePath(path), d) || d.rate != 44100 || d.channels != 2) problems.push_back("track " + std::to_string(n));
+  uint32_t start = 0, length = 0;
+  if (!ReadLoopPoints(FromGamePath(std::u16string(path) + u".sli"), start, length))
+    problems.push_back("loop points of track " + std::to_string(n));
   return true;
 }
 

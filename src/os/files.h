@@ -38,13 +38,16 @@ class Files {
   // Opens an existing file for binary reading (nullptr when missing).
   virtual FILE* OpenRead(std::u16string_view path);
 
-  // Writes the whole file through a temporary file, flush and rename: a failure leaves the old
-  // file as it was. An existing file keeps its spelling; a new one goes into the folder that
-  // matches without regard to case (folders are not created).
+  // Writes the whole file through a temporary file (the name followed by ".tmp"), flush and
+  // rename: a failure leaves the old file as it was. An existing file keeps its spelling; a new
+  // one goes into the folder that matches without regard to case (folders are not created).
   virtual bool WriteAtomic(std::u16string_view path, std::span<const uint8_t> bytes);
 
   // '\' -> '/', UTF-16 -> UTF-8, no lookup.
   static std::string Native(std::u16string_view path);
+  // True when `name`, put after a folder, names something inside that folder: it is not
+  // absolute and no ".." takes it above the folder (with either separator, as Native reads it).
+  static bool StaysInside(std::u16string_view name);
 };
 
 // The folder of the running executable, with a trailing '/'.

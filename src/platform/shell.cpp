@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "os/close_signals.h"
 #include "os/host.h"
 #include "platform/load_file.h"
 #include "platform/messages.h"
@@ -32,6 +33,13 @@ const char16_t* const kSaveNames[16] = {
     u"save0013.dat", u"save0014.dat", u"save0015.dat", u"save0016.dat"};
 
 const char16_t kFontFile[] = u"VLGothic\\VL-Gothic-Regular.ttf";
+
+// A close request: the window goes, and its Quit event ends the loop.
+void CloseWindow(os::Window* w) {
+  w->ShowCursor();
+  w->Minimize();
+  w->Destroy();
+}
 
 }  // namespace
 
@@ -123,18 +131,18 @@ Shell::Shell(Hooks hooks) : hooks_(std::move(hooks)) {
 
 int Shell::EndProgram() {
   os::Window* w = g_host->window;
-  if (w && w->Exists()) {
-    w->ShowCursor();
-    w->Minimize();
-    w->Destroy();
-  }
+  if (w && w->Exists()) CloseWindow(w);
   ShutdownGame();
+  os::ReleaseCloseSignals();
   return 0;
 }
 
 bool Shell::Startup() {
   // 1. Single instance.
   if (!g_host->instanceLock->Acquire("Lunor")) return false;
+
+  // A terminate or interrupt signal from here on is a close request.
+  os::CatchCloseSignals();
 
   // 2. The game object.
   g_game = new Game();
@@ -225,21 +233,16 @@ bool Shell::Startup() {
 void Shell::MessageStep(bool& quit) {
   os::Window* w = g_host->window;
   System& s = *g_game->system;
+  if (os::TakeCloseSignal() && w->Exists()) CloseWindow(w);
   os::WindowEvent ev;
   while (w->PollEvent(ev)) {
     switch (ev.kind) {
       case os::WindowEvent::Quit: quit = true; return;
-      case os::WindowEvent::Close:
-        w->ShowCursor();
-        w->Minimize();
-        w->Destroy();
-        break;
+      case os::WindowEvent::Close: CloseWindow(w); break;
       case os::WindowEvent::Activate: s.runtime.windowActive = ev.value ? 1 : 0; break;
       case os::WindowEvent::Command:
         if (ev.value == 40) {
-          w->ShowCursor();
-          w->Minimize();
-          w->Destroy();
+          CloseWindow(w);
         } else if (ev.value == 50) {
           s.display.borderlessToggleRequest = 1;
         }
@@ -385,7 +388,10 @@ Shell::Step Shell::Frame() {
 }
 
 int Shell::Finish(Step how) {
-  if (how == Step::ExitNow) return 0;
+  if (how == Step::ExitNow) {
+    os::ReleaseCloseSignals();
+    return 0;
+  }
   if (how == Step::End) return EndProgram();
   System& s = *g_game->system;
   CLoadFile loader(g_game->system, g_game->mapScene);
@@ -395,6 +401,7 @@ int Shell::Finish(Step how) {
   }
   loader.WriteDirTxt(s.runtime.exeFolder + u"dir.txt");
   ShutdownGame();
+  os::ReleaseCloseSignals();
   return 0;
 }
 
