@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -231,7 +232,9 @@ TEST_F(LoadingFixture, ASoundListNameOutsideTheDataFolderIsRefused) {
     EXPECT_FALSE(LoadGameData(sys, *scene, l));
     ASSERT_FALSE(l.calls.empty());
     EXPECT_TRUE(l.calls.back().starts_with(c.lastCall)) << l.calls.back();
-    EXPECT_EQ(Texts(), std::vector<std::u16string>{sys.runtime.dataPath + c.name + u" ファイルが見つかりません"});
+    std::u16string shown = sys.runtime.dataPath + c.name;
+    std::replace(shown.begin(), shown.end(), u'\\', u'/');
+    EXPECT_EQ(Texts(), std::vector<std::u16string>{shown + u" ファイルが見つかりません"});
   }
 }
 

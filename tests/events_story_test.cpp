@@ -130,8 +130,11 @@ TEST_F(EventFixture, AChestThatCannotGiveItsItemStaysClosed) {
     EXPECT_EQ(m.storyFlags[94], 0);
     EXPECT_EQ(m.mapObjects[36].pages[0].animationMode, 0);
     EXPECT_EQ(m.inventoryCount, count);
-    for (int32_t k = 0; k < m.inventoryCount; ++k)
-      if (m.inventoryEntries[k].itemId == 23) EXPECT_EQ(m.itemQuantities[k], 99);
+    for (int32_t k = 0; k < m.inventoryCount; ++k) {
+      if (m.inventoryEntries[k].itemId == 23) {
+        EXPECT_EQ(m.itemQuantities[k], 99);
+      }
+    }
 
     // Room again: the chest opens and gives its item.
     m.inventoryCount = 0;

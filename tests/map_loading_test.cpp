@@ -280,7 +280,8 @@ TEST_F(MapLoadingTest, ListNamesOutsideTheDataFolderAreRefused) {
     host.messageBox.shown.clear();
     EXPECT_FALSE(Load());
     ASSERT_EQ(host.messageBox.shown.size(), 1u);
-    EXPECT_EQ(host.messageBox.shown[0].text, dir.u16() + climb + u" ファイルが見つかりません");
+    EXPECT_EQ(host.messageBox.shown[0].text, dir.u16() + u"../" + os::FromUtf8(name) + u" ファイルが見つかりません")
+        << "named as the file system names it";
     EXPECT_EQ(scene().mapPlanes != nullptr, c.planesKept);
   }
   std::filesystem::remove(outside);

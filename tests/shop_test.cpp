@@ -226,7 +226,9 @@ TEST(ShopInventory, TheBagHoldsThreeHundredThreeEntriesOfNinetyNine) {
     MapSceneEntity& m = fixture.scene();
     m.inventoryCount = 0;
     for (int32_t k = 0; k < c.entries; ++k) ASSERT_TRUE(InventoryAdd(m, 1000 + k, 1));
-    if (c.held > 0) ASSERT_TRUE(InventoryAdd(m, 7, c.held));
+    if (c.held > 0) {
+      ASSERT_TRUE(InventoryAdd(m, 7, c.held));
+    }
     const int32_t before = m.inventoryCount;
     EXPECT_EQ(InventoryFits(m, 7, c.count), c.fits);
     EXPECT_EQ(InventoryAdd(m, 7, c.count), c.fits);

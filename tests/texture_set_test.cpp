@@ -132,7 +132,7 @@ TEST_F(TextureSet, NamesOutsideTheDataFolderAreRefused) {
   host.messageBox.shown.clear();
   EXPECT_FALSE(loader.LoadTextures(0));
   ASSERT_EQ(host.messageBox.shown.size(), 1u);
-  EXPECT_EQ(host.messageBox.shown[0].text, u"data/..\\..\\secret.png ファイルが見つかりません");
+  EXPECT_EQ(host.messageBox.shown[0].text, u"data/../../secret.png ファイルが見つかりません");
   for (const auto& p : gpu.decoded) EXPECT_EQ(p.find(u"secret"), std::u16string::npos);
   // The leader's figure comes from a list name too.
   SetWanted(3, PicName(3));
