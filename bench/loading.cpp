@@ -44,7 +44,6 @@ struct BenchLoaders final : StartupLoaders {
   bool realTextures = false;
   bool LoadSeOgg(std::u16string_view, int) override { return true; }
   bool OpenBgmSlot(std::u16string_view, int) override { return true; }
-  bool LoadLoopFile(std::u16string_view, int) override { return true; }
   bool CreateBgmVoice() override { return true; }
   bool StartBgmThread() override { return true; }
   bool LoadTextures(int32_t mode) override {

@@ -6,6 +6,7 @@
 
 #include "battle_view_support.h"
 #include "menu/battle_menu.h"
+#include "support/played_effects.h"
 
 namespace {
 
@@ -78,9 +79,34 @@ TEST(BattleMenu, OneCommandPerMemberThenTheRoundStarts) {
   EXPECT_EQ(f.m.partyCommands[4], kCommandNone);
   EXPECT_EQ(f.State(), 0);
 
-  // The menu waits while the round runs.
+  // The menu waits while the round runs, with no command window: the one that began to open
+  // for the absent members passed over is put away.
   f.Idle(20);
   EXPECT_EQ(f.m.menuState.openStep[0], 0);
+}
+
+TEST(BattleMenu, HeldCancelStepsBackOnEveryFrame) {
+  MenuFixture f;
+  f.Idle(12);
+  for (int member = 0; member < 2; ++member) {
+    f.Press(0, kDirDown);
+    f.Press(0, kDirDown);
+    f.Press(kButtonZ);  // defend
+  }
+  ASSERT_EQ(f.b.commandMember, 2);
+  ASSERT_EQ(f.State(), kBtlChooseCommand);
+  f.m.battlerTurnFlags[0] = f.m.battlerTurnFlags[1] = 1;
+  f.Frame(kButtonX);
+  EXPECT_EQ(f.b.commandMember, 1);
+  f.Frame(kButtonX);  // the window is open again at once and the held cancel goes on
+  EXPECT_EQ(f.b.commandMember, 0);
+  EXPECT_EQ(f.m.battlerTurnFlags[1], 0);
+  EXPECT_EQ(f.m.battlerTurnFlags[0], 0);
+  for (int i = 0; i < 5; ++i) f.Frame(kButtonX);
+  EXPECT_EQ(f.b.commandMember, 0);
+  f.Idle(2);
+  EXPECT_EQ(f.State(), kBtlChooseCommand);
+  EXPECT_EQ(f.b.party[0].commandCursor, 1);
 }
 
 TEST(BattleMenu, CancelStepsBackAndSilenceRefusesMagic) {
@@ -139,6 +165,41 @@ TEST(BattleMenu, MagicFromTheListOnAPartyMember) {
   EXPECT_EQ(f.m.battlerTurnFlags[0], 2);
   EXPECT_EQ(f.b.commandMember, 1);
   EXPECT_EQ(f.m.menuState.openStep[2], 0);  // the list closed with the member's window
+}
+
+// The battle menu's sounds: effect 0 for each member's window, the list, the description and
+// their closing by a key; nothing for the cursors and the target choice.
+TEST(BattleMenu, SoundsOfTheCommandListAndDescription) {
+  MenuFixture f;
+  fake::PlayedEffects played;
+  ASSERT_TRUE(played.Ready());
+  f.m.inventoryCount = 1;
+  f.m.inventoryEntries[0].itemId = 5;
+  f.m.itemQuantities[0] = 2;
+  f.m.items[5] = ItemRecord{};
+  f.m.items[5].id = 5;
+  f.m.items[5].effectType = 2;
+  f.m.items[5].targetKind = 1;
+  const fake::SoundStep steps[] = {
+      {"member 0's window opens", [&] { f.Idle(12); }, {0}},
+      {"the command cursor moves to the items", [&] { for (int i = 0; i < 3; ++i) f.Press(0, kDirDown); }, {}},
+      {"the item list opens", [&] { f.Press(kButtonZ); }, {0}},
+      {"the description opens", [&] { f.Press(kButtonA); }, {0}},
+      {"the description closes", [&] { f.Press(kButtonA); }, {0}},
+      {"the list closes on cancel", [&] { f.Press(kButtonX); }, {0}},
+      {"the list again, an item chosen, the target cursor moved",
+       [&] {
+         f.Press(kButtonZ);
+         played.Mark();
+         f.Press(kButtonZ);
+         f.Press(0, kDirDown);
+       },
+       {}},
+      {"the target confirmed: member 1's window opens", [&] { f.Press(kButtonZ); }, {0}},
+  };
+  played.Expect(steps);
+  EXPECT_EQ(f.m.partyCommands[0], kCommandItem);
+  EXPECT_EQ(f.b.commandMember, 1);
 }
 
 TEST(BattleMenu, RoundStartsAtOnceWhenNobodyCanChoose) {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "battle_support.h"
 #include "battle_view_support.h"
+#include "platform/renderer.h"
 #include "menu/battle_menu.h"
 
 namespace {
@@ -24,6 +26,64 @@ TEST(BattleMenuDescription, PageStartsAfterTheHiddenLeadingLineAndEndsWithTheEnt
     EXPECT_EQ(t.charsShown, 3) << kind;
     EXPECT_EQ(t.pageDone, 1) << kind;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A whole battle frame through the scene driver with one member choosing from the item list,
+// the longest description there is (a page that fills its entry) under the cursor.
+struct DescriptionBattle : battle_test::BattleFixture {
+  int maxQuads = 0;
+  DescriptionBattle() {
+    Present({0});
+    SetMonster(0, 1, battle_test::Stats{});
+    m.sceneId = kSceneBattle;
+    m.inventoryCount = 1;
+    m.inventoryEntries[0].itemId = 5;
+    m.itemQuantities[0] = 3;
+    m.items[5].id = 5;
+    m.items[5].effectType = 2;
+    std::fill(std::begin(m.itemDescriptions[6]), std::end(m.itemDescriptions[6]), u'\u5b57');
+  }
+  void Frame(int32_t buttons = 0, int32_t dirs = 0) {
+    game->system->input.buttonBits = buttons;
+    game->system->input.dirBits = dirs;
+    RunBattleScene();
+    maxQuads = std::max(maxQuads, game->graphics->quadCount);
+  }
+  void Press(int32_t buttons, int32_t dirs = 0) {
+    Frame(buttons, dirs);
+    for (int i = 0; i < 24; ++i) Frame();
+  }
+  int32_t Description() const { return m.menuState.windowState[kMenuSlot6]; }
+};
+
+TEST(BattleMenuDescription, AReopenedPageTypesInAgainAndNoFrameOverflowsTheQueue) {
+  DescriptionBattle f;
+  TextProgress& t = f.m.textProgress;
+  for (int i = 0; i < 30; ++i) f.Frame();
+  for (int i = 0; i < 3; ++i) f.Press(0, kDirDown);
+  f.Press(kButtonZ);  // the item list
+  ASSERT_EQ(f.m.battleItemListOpen, 1);
+  f.Press(kButtonA);
+  ASSERT_EQ(f.Description(), kWindowActive);
+  for (int i = 0; i < 800 && !t.pageDone; ++i) f.Frame();
+  ASSERT_EQ(t.pageDone, 1);
+  EXPECT_EQ(t.charsShown, kTextEntryUnits - 6);
+
+  f.Press(kButtonA);  // closed
+  ASSERT_EQ(f.Description(), kWindowClosed);
+  f.Frame(kButtonA);
+  while (f.Description() != kWindowActive) f.Frame();
+  EXPECT_EQ(t.pageDone, 0);
+  EXPECT_LE(t.charsShown, 1);
+  for (int i = 0; i < 10; ++i) f.Frame();
+  EXPECT_EQ(t.charsShown, 11);
+
+  EXPECT_GT(f.maxQuads, kTextEntryUnits - 6);
+  EXPECT_LT(f.maxQuads, kMaxQuadsPerFrame);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // out of a battle (victory, defeat, a lost story battle, running from a boss).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "battle_view/battle_field.h"
 #include "battle_view/battle_results.h"
 #include "battle_view_support.h"
+#include "scenes/event.h"
+#include "game/inventory.h"
 #include "menu/battle_menu.h"
 #include "scenes/event.h"
 
@@ -90,6 +94,84 @@ TEST(BattlePopups, HealingIsShownPositiveInGreen) {
   ASSERT_EQ(PopupTexts(g), std::vector<std::u16string>{u"       30"});
   EXPECT_EQ(g.quadColor[0], 0xFF00FF9Fu);
   EXPECT_EQ(QuadX(g, 0), f.b.party[2].screenX - 48);
+}
+
+// The words of a member's spell on one enemy, by the spell's effect type and element.
+TEST(BattlePopups, SpellWordsByEffectAndAilment) {
+  const std::u16string empty(9, u'\0');
+  struct Case {
+    const char* what;
+    int32_t effectType, element;
+    bool hit, targetAsleep;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"an attack spell: its amount", 1, 0, true, false, u"       42"},
+      {"an attack spell that missed", 1, 0, false, false, u"   miss!!"},
+      {"a Sleep spell that took", 1, 16, true, true, u"    Sleep"},
+      {"a Sleep spell that did not take", 1, 16, true, false, u"   miss!!"},
+      {"a Poison-element spell on a sleeper", 1, 14, true, true, u"   miss!!"},
+      {"power up", 14, 0, true, false, u"    PowUp"},
+      {"speed up: eight characters", 16, 0, true, false, std::u16string(u"   SpdUp") + u'\0'},
+      {"magic defence down", 31, 0, true, false, u" MgcDfDwn"},
+      {"release", 20, 0, true, false, u" release!"},
+      {"barrier", 21, 0, true, false, u" invalid!"},
+      {"reflect", 22, 0, true, false, u" reflect!"},
+      {"a cure shows nothing", 4, 0, true, false, empty},
+  };
+  for (const Case& c : cases) {
+    ResultsFixture f;
+    f.m.battleTurnRunning = 1;
+    f.b.actor = 0;
+    f.b.actionPhase = 7;
+    f.m.partyCommands[0] = kCommandMagic;
+    f.b.party[0].magicId[0] = 50;
+    f.m.magic[50].effectType = c.effectType;
+    f.m.magic[50].element = c.element;
+    f.b.party[0].targetEnemy[0] = 1;
+    f.b.party[0].connected = 1;
+    f.b.enemies[1].wasHit = c.hit ? 1 : 0;
+    f.b.enemies[1].asleep = c.targetAsleep ? 1 : 0;
+    f.b.enemies[0].damage = 42;
+    f.Results();
+    EXPECT_EQ(PopupTexts(*f.game->graphics), std::vector<std::u16string>{c.text}) << c.what;
+  }
+}
+
+// An enemy that guards, runs, idles or is silenced says so, in white, at its place.
+TEST(BattlePopups, EnemyActionWords) {
+  struct Case {
+    const char* what;
+    void (*set)(BattleEnemy&);
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"guard", [](BattleEnemy& e) { e.guardFlags[0] = 1; }, u"  guard!!"},
+      {"escape", [](BattleEnemy& e) { e.escapeFlags[0] = 1; }, u" escape!!"},
+      {"no action", [](BattleEnemy& e) { e.noActionFlags[0] = 1; }, u" NoAction"},
+      {"magic while silenced", [](BattleEnemy& e) { e.magicFlags[0] = 1, e.silenced = 1; }, u"  Silence"},
+      {"guard before escape", [](BattleEnemy& e) { e.guardFlags[0] = e.escapeFlags[0] = 1; }, u"  guard!!"},
+  };
+  for (const Case& c : cases) {
+    ResultsFixture f;
+    f.m.battleTurnRunning = 1;
+    f.b.actor = 5 + 1;
+    f.b.actorEnemy = 1;
+    f.b.enemySlot = 0;
+    f.b.actionPhase = 8;
+    c.set(f.b.enemies[1]);
+    f.Results();
+    const CDx_Gr& g = *f.game->graphics;
+    const auto texts = PopupTexts(g);
+    ASSERT_EQ(texts.size(), 1u) << c.what;
+    EXPECT_EQ(texts[0], c.text) << c.what;
+    int first = 0;
+    while (g.quadTexture[first] != 7) ++first;
+    EXPECT_EQ(g.quadColor[first], 0xFFFFFFFFu) << c.what;
+    EXPECT_EQ(QuadX(g, first), 250 + 16) << c.what;
+    EXPECT_EQ(QuadY(g, first), 100 + 200) << c.what;
+    EXPECT_EQ(f.b.popupBounce, -2) << c.what;  // sinking in phase 8
+  }
 }
 
 TEST(BattleEndOfTurn, PoisonBitesOnceAndTheRoundEndsAfter96Frames) {
@@ -194,6 +276,112 @@ TEST(BattleRewards, ExperienceGoldDropsLevelUpsAndLearning) {
   EXPECT_EQ(low.exp, 115);
 }
 
+TEST(BattleRewards, ADropTheBagCannotHoldIsLeftBehind) {
+  ResultsFixture f;
+  f.b.enemies[0].hp = 0;
+  f.b.enemies[0].knockedOut = 1;
+  f.b.enemies[1].absent = 1;
+  f.m.monsters[10].dropItem = 5;
+  f.m.monsters[10].dropChance = 100;
+  f.b.actionPhase = 11;
+  f.m.inventoryCount = 0;
+  for (int32_t k = 0; k < 303; ++k) InventoryAdd(f.m, 1000 + k, 1);
+  f.Results();
+  EXPECT_EQ(f.b.endCounter, 1);
+  EXPECT_EQ(f.m.itemDropFlags[0], 0) << "not listed as found";
+  EXPECT_EQ(f.m.inventoryCount, 303);
+}
+
+// The result window after a victory with drops and two level-ups: the totals, one line per
+// drop, one page per member that rose with its learned magic, five on the page and six on each
+// sub-page, then the window closes. Checked by the places of the icons and lines, not the words.
+TEST(BattleResults, PagesOfDropsLevelUpsAndLearnedMagic) {
+  ResultsFixture f;
+  const int32_t H = f.sys.display.viewHeight;
+  for (int e = 0; e < 2; ++e) {
+    f.b.enemies[e].hp = 0;
+    f.b.enemies[e].knockedOut = 1;
+  }
+  f.m.monsters[10].dropItem = 5;
+  f.m.monsters[11].dropItem = 6;
+  f.m.monsters[10].dropChance = f.m.monsters[11].dropChance = 100;
+  f.m.items[5].effectType = f.m.items[6].effectType = 2;
+  f.b.actionPhase = 11;
+  CharacterRecord& first = f.m.characters[40];  // rises to level 2 and learns seven spells
+  first.exp = 90;
+  for (int n = 0; n < 7; ++n) first.learnLevels[n] = 2, first.learnMagicIds[n] = 1 + n;
+  first.learnMagicIds[7] = 0;  // the list ends
+  CharacterRecord& second = f.m.characters[41];  // rises and learns one
+  second.exp = 90;
+  second.learnLevels[0] = 2, second.learnMagicIds[0] = 20;
+  second.learnMagicIds[1] = 0;
+  f.m.characters[42].exp = 0;  // 25 is not enough for level 2
+  for (int id = 1; id <= 20; ++id) f.m.magic[id].effectType = 1;
+
+  // The icons in the party window's left column: their tops and source rows.
+  auto icons = [&]() {
+    const CDx_Gr& g = *f.game->graphics;
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < g.quadCount; ++i)
+      if (g.quadTexture[i] == 120 && QuadX(g, i) == 466 && QuadY(g, i) >= H - 144)
+        out.emplace_back(QuadY(g, i), battle_view_test::QuadV(g, i));
+    return out;
+  };
+  auto asciiAt = [&](int x, int y) {
+    const CDx_Gr& g = *f.game->graphics;
+    for (int i = 0; i < g.quadCount; ++i)
+      if (g.quadTexture[i] == 6 && QuadX(g, i) == x && QuadY(g, i) == y) return true;
+    return false;
+  };
+  auto page = [&]() { return f.m.menuState.windowState[kMenuSlot4]; };
+  auto sub = [&]() { return f.m.menuState.windowState[kMenuSlot5]; };
+  auto next = [&]() {
+    f.Frame(kButtonZ);
+    const auto shown = icons();
+    f.Frame();
+    return shown;
+  };
+  using Icons = std::vector<std::pair<int, int>>;
+
+  f.Frame();
+  ASSERT_EQ(page(), 1);
+  EXPECT_EQ(f.m.levelUpFlags[0], 1);
+  EXPECT_EQ(f.m.levelUpFlags[1], 1);
+  EXPECT_EQ(f.m.levelUpFlags[2], 0);
+  EXPECT_TRUE(icons().empty());
+  EXPECT_TRUE(asciiAt(466 + 80, H - 136)) << "the experience total, \"%9d\" of 25 from x 466";
+  EXPECT_TRUE(asciiAt(466 + 80, H - 116)) << "the gold total below it";
+
+  // The drops, one line each.
+  EXPECT_EQ(next(), (Icons{{H - 136 + 3, 16}, {H - 116 + 3, 16}}));
+  EXPECT_EQ(page(), 2);
+
+  // Member 40: its name line, then five of its seven spells.
+  Icons firstPage;
+  for (int i = 1; i <= 5; ++i) firstPage.emplace_back(H - 136 + 20 * i + 4, 64);
+  EXPECT_EQ(next(), firstPage);
+  EXPECT_EQ(page(), 3);
+  EXPECT_EQ(sub(), 0);
+  EXPECT_EQ(f.m.resultMember, 40);
+  EXPECT_EQ(f.m.resultPage, 0);
+  // Its sub-page: the sixth and seventh from the top line.
+  EXPECT_EQ(next(), (Icons{{H - 136 + 4, 64}, {H - 116 + 4, 64}}));
+  EXPECT_EQ(page(), 3);
+  EXPECT_EQ(sub(), 1);
+  EXPECT_EQ(f.m.resultMember, 40);
+
+  // Member 41, the last page.
+  EXPECT_EQ(next(), (Icons{{H - 136 + 20 + 4, 64}}));
+  EXPECT_EQ(page(), 4);
+  EXPECT_EQ(sub(), 0);
+  EXPECT_EQ(f.m.resultMember, 41);
+  EXPECT_EQ(f.m.resultPage, 2);
+  EXPECT_EQ(f.m.levelUpMemberCount, 2);
+
+  f.Frame(kButtonZ);
+  EXPECT_EQ(page(), kWindowClosing);
+}
+
 // Pages through the result window and lets the cover fade finish.
 void LeaveThroughResults(ResultsFixture& f) {
   for (int i = 0; i < 40 && f.m.sceneId == kSceneBattle; ++i) {
@@ -240,8 +428,13 @@ TEST(BattleOutcome, VictoryReturnsToTheFieldWithItsMusic) {
   for (int i = 0; i < 30 && f.b.endCounter == 0; ++i) f.Frame();  // the enemies fade out first
   EXPECT_EQ(f.b.enemies[0].bodyColor, 0x00FFFFFFu);
   ASSERT_GT(f.b.endCounter, 0);
+  EXPECT_EQ(std::u16string(f.m.partyStatusLines[1]), u"HP   100/  100");
   LeaveThroughResults(f);
   EXPECT_EQ(f.m.sceneId, kSceneField);
+  // The leaving frame still writes the status lines, from the battle records just reset.
+  EXPECT_EQ(std::u16string(f.m.partyStatusLines[1]), u"HP     0/    0");
+  EXPECT_EQ(std::u16string(f.m.partyStatusLines[3 * 2 + 3]), u"MP     0/    0");
+  EXPECT_EQ(std::u16string(f.m.partyStatusLines[3 * 3 + 1]), std::u16string(14, u' '));  // absent
   EXPECT_EQ(f.m.gold, 112);
   EXPECT_EQ(f.sys.runtime.bgmTrack.load(), 7);
   EXPECT_EQ(f.m.battleReturnFlag, 1);

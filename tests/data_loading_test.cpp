@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +15,17 @@
 #include "game/state_records.h"
 #include "os/utf.h"
 #include "platform/le_bytes.h"
+#include "platform/ogg_stream.h"
 #include "platform/shell.h"
+#include "platform/sound.h"
 #include "platform/system_record.h"
+#include "platform/texture_set.h"
 #include "support/data_folder.h"
+#include "support/fake_audio.h"
 #include "support/fake_host.h"
+#include "support/game_fixture.h"
+#include "support/ogg_writer.h"
+#include "support/recording_textures.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -23,7 +33,7 @@ namespace {
 // Records the sound and texture calls in order; any of them can be told to fail.
 struct RecordingLoaders final : StartupLoaders {
   std::vector<std::string> calls;
-  int failEffect = -1, failOpen = -1, failLoop = -1;
+  int failEffect = -1, failOpen = -1;
   bool failVoice = false, failThread = false, failTextures = false;
 
   bool LoadSeOgg(std::u16string_view path, int n) override {
@@ -33,10 +43,6 @@ struct RecordingLoaders final : StartupLoaders {
   bool OpenBgmSlot(std::u16string_view path, int n) override {
     calls.push_back("open " + std::to_string(n) + " " + os::ToUtf8(path));
     return n != failOpen;
-  }
-  bool LoadLoopFile(std::u16string_view path, int n) override {
-    calls.push_back("loop " + std::to_string(n) + " " + os::ToUtf8(path));
-    return n != failLoop;
   }
   bool CreateBgmVoice() override {
     calls.push_back("voice");
@@ -57,13 +63,6 @@ struct RecordingLoaders final : StartupLoaders {
   }
 };
 
-std::u16string Backslashes(const std::string& rel) {
-  std::u16string s = os::FromUtf8(rel);
-  for (char16_t& c : s)
-    if (c == u'/') c = u'\\';
-  return s;
-}
-
 struct LoadingFixture : ::testing::Test {
   fake::Host host;
   TempDir dir;
@@ -77,7 +76,8 @@ struct LoadingFixture : ::testing::Test {
     sys.runtime.soundMode = kSoundOgg;
     sys.runtime.soundFailed = 0;
   }
-  std::u16string DataPath(const std::string& rel) const { return sys.runtime.dataPath + Backslashes(rel); }
+  // A data file as the messages name it: the folder as the file system has it, '/' separators.
+  std::u16string ShownPath(const std::string& rel) const { return dir.u16() + u"data/" + os::FromUtf8(rel); }
   std::vector<std::u16string> Texts() const {
     std::vector<std::u16string> t;
     for (const auto& m : host.messageBox.shown) t.push_back(m.text);
@@ -146,7 +146,6 @@ TEST_F(LoadingFixture, LoadsEveryTableAndCallsTheSoundAndTextureStepsInOrder) {
   for (int n = 0; n < 64; ++n) {
     const std::string music = data + os::ToUtf8(fixture::MusicLine(n));
     expected.push_back("open " + std::to_string(n) + " " + music);
-    expected.push_back("loop " + std::to_string(n) + " " + music + ".sli");
   }
   expected.insert(expected.end(), {"voice", "thread", "textures 0"});
   EXPECT_EQ(loaders.calls, expected);
@@ -164,7 +163,7 @@ TEST_F(LoadingFixture, EachMissingFileStopsTheLoadWithItsOwnMessage) {
     loaders.calls.clear();
 
     EXPECT_FALSE(LoadGameData(sys, *scene, loaders));
-    std::vector<std::u16string> want = {DataPath(rel) + u" ファイルが見つかりません"};
+    std::vector<std::u16string> want = {ShownPath(rel) + u" ファイルが見つかりません"};
     if (rel == "grp/grp_0003.txt") want.push_back(u"失敗しました。1");
     if (rel == "scn/scn000_1.txt") want.push_back(u"失敗しました。2");
     if (rel == "scn/scn000_2.txt") want.push_back(u"失敗しました。3");
@@ -196,8 +195,7 @@ TEST_F(LoadingFixture, ASoundFailureEndsTheLoadAtThatStep) {
   const Case cases[] = {
       {"effect 5", [](RecordingLoaders& l) { l.failEffect = 5; }, "se 5"},
       {"music 0", [](RecordingLoaders& l) { l.failOpen = 0; }, "open 0"},
-      {"loop file of track 0", [](RecordingLoaders& l) { l.failLoop = 0; }, "loop 0"},
-      {"loop file of track 63", [](RecordingLoaders& l) { l.failLoop = 63; }, "loop 63"},
+      {"music 63", [](RecordingLoaders& l) { l.failOpen = 63; }, "open 63"},
       {"voice", [](RecordingLoaders& l) { l.failVoice = true; }, "voice"},
       {"thread", [](RecordingLoaders& l) { l.failThread = true; }, "thread"},
   };
@@ -212,12 +210,89 @@ TEST_F(LoadingFixture, ASoundFailureEndsTheLoadAtThatStep) {
   }
 }
 
+TEST_F(LoadingFixture, ASoundListNameOutsideTheDataFolderIsRefused) {
+  struct Case {
+    int line;
+    const char16_t* name;
+    std::string lastCall;  // the loader call before the refusal
+  };
+  const Case cases[] = {
+      {64 + 2, u"..\\..\\se.ogg", "se 1"},
+      {5, u"/tmp/bgm.ogg", "open 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::u16string> sounds(96);
+    for (int n = 0; n < 64; ++n) sounds[n] = fixture::MusicLine(n);
+    for (int n = 0; n < 32; ++n) sounds[64 + n] = fixture::EffectLine(n);
+    sounds[size_t(c.line)] = c.name;
+    fixture::WriteBytes(dir.path() / "data/ogg/ogg_0000.txt", fixture::Utf16(fixture::FixedLines(sounds)));
+    host.messageBox.shown.clear();
+    RecordingLoaders l;
+    EXPECT_FALSE(LoadGameData(sys, *scene, l));
+    ASSERT_FALSE(l.calls.empty());
+    EXPECT_TRUE(l.calls.back().starts_with(c.lastCall)) << l.calls.back();
+    std::u16string shown = sys.runtime.dataPath + c.name;
+    std::replace(shown.begin(), shown.end(), u'\\', u'/');
+    EXPECT_EQ(Texts(), std::vector<std::u16string>{shown + u" ファイルが見つかりません"});
+  }
+}
+
 TEST_F(LoadingFixture, ATextureFailureShowsTheFourthFailureBox) {
   loaders.failTextures = true;
   EXPECT_FALSE(LoadGameData(sys, *scene, loaders));
   ASSERT_EQ(host.messageBox.shown.size(), 1u);
   EXPECT_EQ(host.messageBox.shown[0].text, u"失敗しました。4");
   EXPECT_EQ(host.messageBox.shown[0].caption, u"Error");
+}
+
+// Files that count how often each file is opened (every read opens its file).
+class CountingFiles final : public os::Files {
+ public:
+  std::map<std::string, int> opens;
+  FILE* OpenRead(std::u16string_view path) override {
+    ++opens[Native(path)];
+    return os::Files::OpenRead(path);
+  }
+};
+
+// The game's own sound loaders over real Ogg files: every loop-point file is read once.
+TEST(StartupSound, EachLoopPointFileIsReadOnce) {
+  fake::GameFixture game;
+  CountingFiles files;
+  game.host.host.files = &files;
+  fake::AudioDevice device;
+  game.host.host.audio = &device;
+  fake::RecordingTextures textures;
+  TextureSetBackend* previousTextures = SetTextureSetBackend(&textures);
+  TempDir dir;
+  fixture::WriteStartupData(dir.path() / "data");
+  const std::vector<uint8_t> tone = testogg::Tone(2, 44100, 441);
+  auto write = [&](const std::u16string& line, const std::vector<uint8_t>& bytes) {
+    fixture::WriteBytes(dir.path() / "data" / os::Files::Native(line), bytes);
+  };
+  for (int n = 0; n < 64; ++n) {
+    write(fixture::MusicLine(n), tone);
+    write(fixture::MusicLine(n) + u".sli", Utf16File(u"LoopStart=0\r\n\r\nLoopLength=441\r\n"));
+  }
+  for (int n = 0; n < 32; ++n) write(fixture::EffectLine(n), tone);
+  System& sys = *game.game->system;
+  sys.runtime.dataPath = dir.u16() + u"data\\";
+  sys.runtime.soundMode = kSoundOgg;
+  sys.runtime.soundFailed = 0;
+  CXa2& audio = *game.game->audio;
+  audio.system = &sys;
+  ASSERT_TRUE(audio.Init());
+
+  EXPECT_TRUE(LoadGameData());
+  audio.Shutdown();
+  for (int n = 0; n < kBgmTrackCount; ++n) COggVStm(&sys).CloseSlot(n);
+  SetTextureSetBackend(previousTextures);
+  EXPECT_TRUE(game.host.messageBox.shown.empty());
+  for (int n = 0; n < 64; ++n) {
+    const std::string sli = os::Files::Native(sys.runtime.dataPath + fixture::MusicLine(n) + u".sli");
+    EXPECT_EQ(files.opens[sli], 1) << sli;
+  }
 }
 
 // The shell's start-up over a data folder, with the test's sound and texture doubles.
@@ -283,12 +358,35 @@ TEST_F(StartupFixture, ASettingsFileThatCannotBeWrittenLeavesDirTxtAlone) {
   EXPECT_EQ(g_game, nullptr);
 }
 
+// A logout or Ctrl+C: the game ends as on a close request, with the settings written.
+TEST_F(StartupFixture, ATerminateOrInterruptSignalEndsTheGameInItsNormalOrder) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    std::filesystem::remove(dir.path() / "Game.ini");
+    host.window = fake::Window{};
+    ASSERT_TRUE(shell.Startup());
+    ASSERT_EQ(shell.Frame(), Shell::Step::Continue);
+    raise(sig);
+    Shell::Step step = Shell::Step::Continue;
+    for (int frame = 0; frame < 3 && step == Shell::Step::Continue; ++frame) step = shell.Frame();
+    EXPECT_EQ(step, Shell::Step::Quit);
+    EXPECT_EQ(host.window.destroyCalls, 1);
+    EXPECT_EQ(shell.Finish(step), 0);
+    EXPECT_EQ(dir.Read("Game.ini").size(), 40u);
+    EXPECT_EQ(g_game, nullptr);
+    // Afterwards the signal has its own action again.
+    struct sigaction now{};
+    sigaction(sig, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+  }
+}
+
 TEST_F(StartupFixture, AMissingDataFileEndsWithTheInitFailure) {
   std::filesystem::remove(dir.path() / "data/sys/name0003.txt");
   EXPECT_FALSE(shell.Startup());
   std::vector<std::u16string> texts;
   for (const auto& m : host.messageBox.shown) texts.push_back(m.text);
-  EXPECT_EQ(texts, (std::vector<std::u16string>{dir.u16() + u"data\\sys\\name0003.txt ファイルが見つかりません",
+  EXPECT_EQ(texts, (std::vector<std::u16string>{dir.u16() + u"data/sys/name0003.txt ファイルが見つかりません",
                                                 u"ゲームの初期化に失敗しました。"}));
   EXPECT_EQ(g_game, nullptr);
   EXPECT_TRUE(dir.Read("Game.ini").empty());  // settings are not written on this path

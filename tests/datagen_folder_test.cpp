@@ -81,15 +81,9 @@ fs::path FromGamePath(std::u16string_view path) {
 // game's own sound and texture loaders are tested with their parts).
 struct CheckingLoaders final : StartupLoaders {
   std::vector<std::string> problems;
-  int effects = 0, tracks = 0, loops = 0;
+  int effects = 0, tracks = 0;
   bool LoadSeOgg(std::u16string_view path, int n) override;
-  bool OpenBgmSlot(std::u16string_view path, int n) override;
-  bool LoadLoopFile(std::u16string_view path, int n) override {
-    uint32_t start = 0, length = 0;
-    ++loops;
-    if (!ReadLoopPoints(FromGamePath(path), start, length)) problems.push_back("loop points of track " + std::to_string(n));
-    return true;
-  }
+  bool OpenBgmSlot(std::u16string_view path, int n) override;  // the track and its loop points
   bool CreateBgmVoice() override { return true; }
   bool StartBgmThread() override { return true; }
   bool LoadTextures(int32_t) override { return true; }
@@ -111,7 +105,6 @@ TEST_F(GeneratedFolder, StartUpLoadingReadsTheWholeFolderWithoutAMessage) {
   EXPECT_TRUE(fixture.host.messageBox.shown.empty());
   EXPECT_EQ(loaders.effects, 32);
   EXPECT_EQ(loaders.tracks, 64);
-  EXPECT_EQ(loaders.loops, 64);
   for (const std::string& p : loaders.problems) ADD_FAILURE() << p;
 
   MapSceneEntity& m = fixture.scene();
@@ -250,6 +243,31 @@ struct Tables {
   int32_t ItemI32(int id, int at) const { return le::I32(items, 64 + 256 * size_t(id) + at); }
   uint8_t Magic(int id, int at) const { return magic[64 + 256 * size_t(id) + at]; }
 };
+
+TEST(GeneratedFormats, TextsReadRightBesideTheNamesAndNumbersDrawnWithThem) {
+  // Line k of a name list, as text (Tables::Lines puts an empty id 0 in front).
+  auto lines = [](std::string_view file) {
+    std::vector<std::string> out;
+    for (const std::u16string& l : Tables::Lines(file)) out.push_back(os::ToUtf8(l));
+    out.erase(out.begin());
+    return out;
+  };
+  const std::vector<std::string> strings = lines("sys\\sys_0000.txt");
+  ASSERT_GE(strings.size(), 119u);
+  auto startsWith = [&](int k, const std::string& head) { return strings[size_t(k)].rfind(head, 0) == 0; };
+  // The battle results draw these at a fixed column after an item, magic or member name of
+  // any length: a particle there would stand alone after the gap.
+  for (int k : {38, 40, 41})
+    for (const char* particle : {"を", "は", "が", "の", "に"}) EXPECT_FALSE(startsWith(k, particle)) << k;
+  // The shop's amount stands just before its question: the unit comes first.
+  EXPECT_TRUE(startsWith(16, strings[10])) << strings[16];
+  // The shop marks a stronger item (string 23) with the arrow that points up.
+  EXPECT_EQ(strings[23], "▲");
+  EXPECT_EQ(strings[24], "▼");
+  // The closing page of the results shows member 47's name and string 27: nothing to read.
+  EXPECT_EQ(strings[27], "");
+  EXPECT_EQ(lines("sys\\name0003.txt").at(47), "");
+}
 
 TEST(GeneratedFormats, RecordFilesHaveTheirSizesAndADatabaseThatPlays) {
   Tables t;
@@ -411,11 +429,18 @@ TEST(GeneratedFormats, SheetsHoldPicturesWhereTheGameDrawsFrom) {
   // Portraits of all 48 characters.
   Png faces = ReadPng(DataFile(names[131]));
   for (uint32_t c = 0; c < 48; ++c) EXPECT_TRUE(faces.AnyOpaque((c % 8) * 32, (c / 8) * 80, 32, 80)) << c;
-  // Battle backgrounds fill their 432 x 256 source.
-  for (int n = 0; n < 16; ++n) {
-    Png bg = ReadPng(DataFile(common[96 + n]));
-    EXPECT_TRUE(bg.Opaque(0, 0) && bg.Opaque(431, 255) && bg.Opaque(215, 128)) << n;
-  }
+  // Pictures without transparency are painted in every pixel of the part the game draws:
+  // the battle backgrounds' 432 x 256 source, the title sky, the loading and ending pictures.
+  auto firstHole = [](const Png& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h) -> std::string {
+    for (uint32_t j = y; j < y + h; ++j)
+      for (uint32_t i = x; i < x + w; ++i)
+        if (!p.Opaque(i, j)) return std::to_string(i) + "," + std::to_string(j);
+    return "";
+  };
+  for (int n = 0; n < 16; ++n) EXPECT_EQ(firstHole(ReadPng(DataFile(common[96 + n])), 0, 0, 432, 256), "") << n;
+  EXPECT_EQ(firstHole(sky, 0, 0, 512, 256), "") << "title sky";
+  EXPECT_EQ(firstHole(title, 0, 256, 512, 256), "") << "loading picture";
+  EXPECT_EQ(firstHole(ReadPng(DataFile(names[3])), 0, 0, 512, 256), "") << "ending picture";
   // Enemy pictures: size class 0 cells of the four quarters of picture 0, the two event
   // monsters in picture 2, both frames.
   Png e0 = ReadPng(DataFile(common[112]));
@@ -529,6 +554,9 @@ bool CheckingLoaders::OpenBgmSlot(std::u16string_view path, int n) {
   Decoded d;
   ++tracks;
   if (!Decode(FromGamePath(path), d) || d.rate != 44100 || d.channels != 2) problems.push_back("track " + std::to_string(n));
+  uint32_t start = 0, length = 0;
+  if (!ReadLoopPoints(FromGamePath(std::u16string(path) + u".sli"), start, length))
+    problems.push_back("loop points of track " + std::to_string(n));
   return true;
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
+#include "scenes/event.h"
+#include "game/inventory.h"
+#include "game/map_loading.h"
 #include "menu/talk_window.h"
 #include "os/utf.h"
 #include "platform/texture_set.h"
@@ -95,6 +99,51 @@ TEST_F(EventFixture, AChestGivesItsItemOnceAndStaysOpen) {
   const int32_t gold = m.gold;
   TalkThrough();
   EXPECT_EQ(m.gold, gold + 3000);
+}
+
+// A chest whose item the bag cannot hold says so as the shop does and stays closed; once there
+// is room it gives the item.
+TEST_F(EventFixture, AChestThatCannotGiveItsItemStaysClosed) {
+  talk_test::SetTalk(m, 70, u"宝箱\r\n宝箱を開けた！");
+  talk_test::SetSystemString(m, 19, u"これ以上もてません");
+  struct Case {
+    const char* what;
+    int32_t others;  // other items held, one each
+    int32_t held;    // of item 23
+  };
+  const Case cases[] = {{"every entry in use", 303, 0}, {"a full stack", 0, 99}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetStoryEventLatches();
+    m.storyFlags[94] = 0;
+    m.mapObjects[36].pages[0].animationMode = 0;
+    m.inventoryCount = 0;
+    for (int32_t k = 0; k < c.others; ++k) InventoryAdd(m, 1000 + k, 1);
+    if (c.held) InventoryAdd(m, 23, c.held);
+    const int32_t count = m.inventoryCount;
+    Face(910, 36);  // flag 94, item 23
+    FieldFrame(kButtonZ);
+    UntilActive();
+    EXPECT_EQ(Message(), kBagFullMessage);
+    EXPECT_EQ(std::u16string(m.typewriterBuffer, m.textProgress.charsShown), u"宝箱\r\nこれ以上もてません");
+    TalkThrough();
+    EXPECT_EQ(Talk(), kWindowClosed);
+    EXPECT_EQ(m.storyFlags[94], 0);
+    EXPECT_EQ(m.mapObjects[36].pages[0].animationMode, 0);
+    EXPECT_EQ(m.inventoryCount, count);
+    for (int32_t k = 0; k < m.inventoryCount; ++k) {
+      if (m.inventoryEntries[k].itemId == 23) {
+        EXPECT_EQ(m.itemQuantities[k], 99);
+      }
+    }
+
+    // Room again: the chest opens and gives its item.
+    m.inventoryCount = 0;
+    TalkThrough();
+    EXPECT_EQ(m.storyFlags[94], 1);
+    ASSERT_EQ(m.inventoryCount, 1);
+    EXPECT_EQ(m.inventoryEntries[0].itemId, 23);
+  }
 }
 
 TEST_F(EventFixture, NoTalkStartsInTheFrameOfARandomEncounter) {
@@ -347,6 +396,41 @@ TEST_F(EventFixture, AnExitChangesTheMapOnceTheScreenIsCovered) {
   EXPECT_EQ(m.areaSettingsPending, 1);
   EXPECT_EQ(m.objectsResetPending, 1);
   EXPECT_TRUE(fixture.host.messageBox.shown.empty());
+}
+
+TEST_F(EventFixture, ABeatenStoryBossLeavesHisMapAsLoaded) {
+  if (!HasWorld()) GTEST_SKIP() << "build/data holds no world yet";
+  g_game->system->runtime.dataPath = os::FromUtf8(kData.string() + "/");
+  struct Case {
+    int32_t map, flag;
+    std::vector<int32_t> bosses;
+  };
+  const Case cases[] = {{913, 19, {1}}, {916, 20, {1, 2, 3}}};
+  for (const Case& c : cases)
+    for (int32_t beaten : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "map " << c.map << " flag " << beaten);
+      m.storyFlags[c.flag] = beaten;
+      m.currentMap = c.map;
+      m.objectPage = 0;
+      m.textProgress.talkPartner = 0;
+      ASSERT_TRUE(LoadScenario(c.map));
+      FieldFrame(0);
+      for (int32_t o : c.bosses) {
+        const ObjectPage& p = m.mapObjects[o].pages[0];
+        EXPECT_EQ(p.graphicId == 1, beaten == 1) << o;
+        EXPECT_EQ(p.eventEnabled, beaten ? 0 : 1) << o;
+        EXPECT_EQ(p.touchTrigger == 1, beaten == 1) << o;
+      }
+      // Standing where the boss stood, a press starts nothing once he is beaten.
+      m.textProgress.talkPartner = c.bosses[0];
+      FieldFrame(kButtonZ);
+      EXPECT_EQ(Talk() != kWindowClosed, beaten == 0);
+      ResetStoryEventLatches();
+      m.menuState = MenuState{};
+      m.choiceRequest = 0;
+      delete[] m.mapPlanes;
+      m.mapPlanes = nullptr;
+    }
 }
 
 TEST_F(EventFixture, ADoorOpensThenLeadsIn) {

@@ -1,8 +1,12 @@
 // Random encounters and the switch to battle; the area settings and their music.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "field_fixture.h"
+#include "scenes/event.h"
 #include "os/random.h"
+#include "os/utf.h"
 
 namespace {
 
@@ -56,6 +60,58 @@ TEST_F(Field, TheEncounterCountdownStartsABattleAfterTheCoverFade) {
   EXPECT_EQ(f.runtime().bgmTrack, 4);
   ASSERT_FALSE(Rewinds().empty());
   EXPECT_EQ(Rewinds().back(), 4);
+}
+
+// The countdown ends on the very step onto an exit: the party arrives on the new map and no
+// battle comes, neither before the map changes nor after; the new map's own rules follow.
+TEST_F(Field, TheStepThroughAnExitStartsNoBattle) {
+  const std::filesystem::path data = std::filesystem::path(LUNOR_BUILD_DIR) / "data";
+  if (!std::filesystem::exists(data / "scn" / "scn910_0.txt")) GTEST_SKIP() << "no generated world in build/data";
+  f.runtime().dataPath = os::FromUtf8(data.string() + "/");
+  struct Case {
+    int32_t map, exitObject, target, encounters;
+  };
+  const Case cases[] = {
+      {900, 38, 901, 0},  // into the town: no encounters there
+      {906, 35, 910, 1},  // into the cave: its own countdown
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map);
+    ResetStoryEventLatches();
+    MakeMap(40, 30);
+    for (int i = 1; i < kMapObjectCount; ++i) m.mapObjects[i].notOnMap = 1;
+    m.sceneId = kSceneField;
+    m.currentMap = m.previousMap = c.map;
+    m.areaSettingsPending = 0;
+    m.encountersEnabled = 1;
+    m.encounterArmed = 1;
+    m.encounterSteps = 1;  // the next step ends the countdown
+    m.encounterStepCounted = 1;  // the step onto this cell was counted
+    m.fadeAlpha = 0;
+    m.fadeCover = m.fadeUncover = 0;
+    m.playerControl = 1;
+    PlacePlayer(10, 10);
+    PlacePerson(c.exitObject, 11, 10, 1);  // the exit, touched by standing on it
+
+    for (int i = 0; i < 100 && !(Col() == 11 && Idle()); ++i) Frame(kDirRight);
+    ASSERT_EQ(Col(), 11);
+    ASSERT_EQ(m.encounterSteps, 1);
+    for (int i = 0; i < 200 && m.currentMap == c.map; ++i) {
+      Frame();
+      ASSERT_EQ(m.sceneId, kSceneField) << "no battle before the map changes";
+    }
+    ASSERT_EQ(m.currentMap, c.target);
+    for (int i = 0; i < 120; ++i) {
+      Frame();
+      ASSERT_EQ(m.sceneId, kSceneField) << "no battle on arrival";
+    }
+    EXPECT_EQ(m.battleTransitionPending, 0);
+    EXPECT_EQ(m.encounterTriggered, 0) << "the events of the new map may start";
+    EXPECT_EQ(m.encountersEnabled, c.encounters);
+    EXPECT_EQ(m.encounterArmed, 0) << "the next counted step draws a fresh countdown";
+    EXPECT_EQ(m.fadeAlpha, 0);
+    EXPECT_EQ(m.playerControl, 1);
+  }
 }
 
 TEST_F(Field, ABossBattleNeedsNoCountdownAndPlaysItsTrack) {

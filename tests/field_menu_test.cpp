@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "game/game.h"
 #include "game/state_records.h"
@@ -13,6 +14,7 @@
 #include "platform/system_record.h"
 #include "support/fake_input.h"
 #include "support/game_fixture.h"
+#include "support/played_effects.h"
 #include "support/queued_quads.h"
 #include "support/temp_dir.h"
 
@@ -150,9 +152,15 @@ TEST_F(FieldMenuFixture, CommandWindowOpensOnABlocksTheOtherWindowsAndClosesOnCa
   EXPECT_EQ(ms().windowState[3], kWindowClosed);
   EXPECT_EQ(ms().windowState[kMenuSlotCommand], kWindowActive);
   EXPECT_EQ(ms().windowState[kMenuSlotTalk], kWindowBlocked);
-  Frame(kButtonX);
-  Settle();
-  EXPECT_EQ(ms().windowState[kMenuSlotCommand], kWindowClosed);
+  // The command window: its counter falls from 8 on the cancel frame and it is done on the
+  // frame it reaches 0, the eighth.
+  int frames = 0;
+  for (int32_t buttons = kButtonX; ms().windowState[kMenuSlotCommand] != kWindowClosed && frames < 20; buttons = 0) {
+    Frame(buttons);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 8);
+  EXPECT_EQ(ms().openStep[0], 0);
   EXPECT_EQ(ms().windowState[kMenuSlotTalk], 0);
   EXPECT_EQ(ms().shopState, 0);
   EXPECT_EQ(ms().cursorY[0], 0) << "the menu reopens on Items";
@@ -187,6 +195,29 @@ TEST_F(FieldMenuFixture, AHealingItemHealsTheChosenMemberAndTheLastUnitLeavesThe
   Settle();
   EXPECT_EQ(ms().windowState[4], kWindowClosed);
   EXPECT_EQ(ms().windowState[5], kWindowActive);
+}
+
+// The field menu's sounds: every window opens with effect 0, the inner windows close on cancel
+// with it, the command window closes silently, and a used-up unit sounds effect 15.
+TEST_F(FieldMenuFixture, SoundsOfOpeningUsingAndClosing) {
+  fake::PlayedEffects played;
+  ASSERT_TRUE(played.Ready());
+  ch(0).hp = 250;
+  const fake::SoundStep steps[] = {
+      {"the command window opens", [&] { OpenMenu(); }, {0}},
+      {"the cursor moves", [&] { Tap(0, kDirDown); Tap(0, kDirUp); }, {}},
+      {"the item screen opens", [&] { ChooseCommand(kFieldItems); }, {0}},
+      {"the action window opens", [&] { Tap(kButtonZ); Settle(); }, {0}},
+      {"the target window opens", [&] { Tap(kButtonZ); Settle(); }, {0}},
+      {"a potion is used", [&] { Tap(kButtonZ); }, {15}},
+      {"cancel closes the target window", [&] { Frame(kButtonX); Settle(); }, {0}},
+      {"cancel closes the action window", [&] { Frame(kButtonX); Settle(); }, {0}},
+      {"cancel closes the item screen", [&] { Frame(kButtonX); Settle(); }, {0}},
+      {"cancel closes the command window without a sound", [&] { Frame(kButtonX); Settle(); }, {}},
+  };
+  played.Expect(steps);
+  EXPECT_EQ(ch(0).hp, 350);
+  EXPECT_EQ(ms().windowState[kMenuSlotCommand], kWindowClosed);
 }
 
 TEST_F(FieldMenuFixture, AUseThatTakesNoEffectSpendsNothing) {

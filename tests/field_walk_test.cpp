@@ -191,3 +191,45 @@ TEST_F(Field, ASideTriggerFiresOnlyWhileTheDirectionTowardItIsHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// A person's diagonal step follows the step pattern one entry a frame, moves 48 pixels on both
+// axes, and ends on the cell it aimed at, where its screen position is that of the cell.
+TEST_F(Field, APersonWalksADiagonalStepOnThePattern) {
+  struct Case {
+    int32_t direction;  // index of the eight steps: 4 down-left, 6 up-right
+    int32_t dx, dy, facing;
+  };
+  for (const Case& c : {Case{4, -1, 1, kFacingDownLeft}, Case{6, 1, -1, kFacingUpRight}}) {
+    PlacePlayer(10, 10);
+    PlacePerson(7, 20, 12);
+    for (ObjectPage& p : m.mapObjects[7].pages) p.movementMode = kMoveRandom;
+    MapObject& o = m.mapObjects[7];
+    g_walkDirection[7] = c.direction;
+    g_walkDuration[7] = 1;  // one step, then a new pick
+    const int32_t x0 = o.mapX, y0 = o.mapY, sx0 = o.screenX, sy0 = o.screenY;
+    int frames = 0;
+    std::vector<int32_t> moves;
+    do {
+      const int32_t x = o.mapX;
+      Frame();
+      moves.push_back((o.mapX - x) * c.dx);
+      ++frames;
+    } while (!StepFinished(m, 7) && frames < 200);
+    EXPECT_EQ(frames, 65) << c.direction;  // entries 0..64; the last entry moves nothing
+    for (size_t f = 0; f < moves.size(); ++f) EXPECT_EQ(moves[f], m.stepPattern[f]) << c.direction << " " << f;
+    EXPECT_EQ(o.mapX - x0, 48 * c.dx);
+    EXPECT_EQ(o.mapY - y0, 48 * c.dy);
+    EXPECT_EQ(o.screenX - sx0, 48 * c.dx);
+    EXPECT_EQ(o.screenY - sy0, 48 * c.dy);
+    EXPECT_EQ(o.facing, c.facing);
+    EXPECT_GT(o.walkFrame, 0);
+    const int32_t sx = o.screenX, sy = o.screenY;
+    CBGVoDX().PlaceObject(7);
+    EXPECT_EQ(o.screenX, sx);
+    EXPECT_EQ(o.screenY, sy);
+  }
+}
+
+}  // namespace

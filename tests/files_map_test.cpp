@@ -84,7 +84,7 @@ TEST_F(MapFiles, MalformedMapsAreRefused) {
     EXPECT_FALSE(loader.LoadMapFile(Path(u"map\\bad.dat")));
     EXPECT_EQ(map->mapPlanes, nullptr);
     ASSERT_EQ(host.messageBox.shown.size(), 1u);
-    EXPECT_EQ(host.messageBox.shown[0].text.rfind(Path(u"map\\bad.dat") + u" ", 0), 0u);
+    EXPECT_EQ(host.messageBox.shown[0].text.rfind(Path(u"map/bad.dat") + u" ", 0), 0u);
   }
 }
 
@@ -94,7 +94,7 @@ TEST_F(MapFiles, MissingMapShowsItsPath) {
   EXPECT_FALSE(loader.LoadMapFile(Path(u"map\\none.dat")));
   EXPECT_EQ(map->mapPlanes, nullptr);
   ASSERT_EQ(host.messageBox.shown.size(), 1u);
-  EXPECT_EQ(host.messageBox.shown[0].text, Path(u"map\\none.dat") + u" ファイルが見つかりません");
+  EXPECT_EQ(host.messageBox.shown[0].text, Path(u"map/none.dat") + u" ファイルが見つかりません");
   EXPECT_EQ(host.messageBox.shown[0].caption, u"Message");
 }
 
@@ -113,7 +113,7 @@ TEST_F(MapFiles, ReadFileBytesIsBoundedAndLeavesTheRest) {
   EXPECT_EQ(large, (std::vector<uint8_t>{1, 2, 3, 4, 5, 0xEE, 0xEE, 0xEE}));
   EXPECT_FALSE(loader.ReadFileBytes(Path(u"sys\\none.dat"), large));
   ASSERT_EQ(host.messageBox.shown.size(), 1u);
-  EXPECT_EQ(host.messageBox.shown[0].text, Path(u"sys\\none.dat") + u" ファイルが見つかりません");
+  EXPECT_EQ(host.messageBox.shown[0].text, Path(u"sys/none.dat") + u" ファイルが見つかりません");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <vector>
@@ -19,6 +22,28 @@ TEST(FilesNative, SeparatorsAndUtf8) {
   EXPECT_EQ(os::Files::Native(u"sys\\item0000.txt"), "sys/item0000.txt");
   EXPECT_EQ(os::Files::Native(u"/tmp/x\\データ\\a.png"), "/tmp/x/データ/a.png");
   EXPECT_EQ(os::Files::Native(u"plain"), "plain");
+}
+
+TEST(FilesStaysInside, AbsoluteAndClimbingNamesLeaveTheFolder) {
+  struct Case {
+    const char16_t* name;
+    bool inside;
+  };
+  const Case cases[] = {
+      {u"grp\\title.png", true},
+      {u"a/b/c.png", true},
+      {u"a\\..\\b.png", true},        // down and up again
+      {u".\\x.png", true},
+      {u"..x\\y.png", true},           // a name that only begins with dots
+      {u"..\\..\\..\\etc\\passwd", false},
+      {u"../x.png", false},
+      {u"a\\..\\..\\b.png", false},
+      {u"a/./../..", false},
+      {u"\\etc\\passwd", false},       // absolute, either separator
+      {u"/etc/passwd", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(os::Files::StaysInside(c.name), c.inside) << os::Files::Native(c.name);
 }
 
 struct FilesFixture : ::testing::Test {
@@ -76,6 +101,25 @@ TEST_F(FilesFixture, DirectoriesAreNotFiles) {
   EXPECT_TRUE(fs::is_directory(dir.path() / "only_dir"));
 }
 
+// A stamp tells a rewritten file from the one before, even at the same size.
+TEST_F(FilesFixture, StampChangesWithEveryWriteAndIsEmptyWithoutAFile) {
+  EXPECT_FALSE(files.Stamp(At(u"save0001.dat")).has_value());
+  fs::create_directories(dir.path() / "folder");
+  EXPECT_FALSE(files.Stamp(At(u"folder")).has_value());
+  ASSERT_TRUE(files.WriteAtomic(At(u"save0001.dat"), Bytes("first")));
+  const auto first = files.Stamp(At(u"SAVE0001.DAT"));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->size, 5u);
+  EXPECT_EQ(files.Stamp(At(u"save0001.dat")), first);
+  ASSERT_TRUE(files.WriteAtomic(At(u"save0001.dat"), Bytes("other")));
+  const auto second = files.Stamp(At(u"save0001.dat"));
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->size, 5u);
+  EXPECT_NE(second, first);
+  fs::remove(dir.path() / "save0001.dat");
+  EXPECT_FALSE(files.Stamp(At(u"save0001.dat")).has_value());
+}
+
 TEST_F(FilesFixture, WholeAndBoundedReads) {
   std::vector<uint8_t> big(200000);
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
@@ -127,6 +171,39 @@ TEST_F(FilesFixture, FailedAtomicWriteLeavesOldFileWhole) {
   size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1u);  // the temporary file was removed
+}
+
+// Saves killed while they write (here by the file-size limit's signal, in child processes):
+// the old save stays whole, and the temporary files they leave do not pile up; the next save
+// takes over the one that is left.
+TEST_F(FilesFixture, InterruptedWritesLeaveOneTemporaryFileThatTheNextWriteTakesOver) {
+  const std::vector<uint8_t> old(65536, 0x11), next(65536, 0x22);
+  dir.Write("save0001.dat", old);
+  for (int i = 0; i < 3; ++i) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::signal(SIGXFSZ, SIG_DFL);
+      rlimit small{4096, 4096};
+      setrlimit(RLIMIT_FSIZE, &small);
+      files.WriteAtomic(At(u"save0001.dat"), next);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));  // killed in the middle of its write
+    EXPECT_EQ(dir.Read("save0001.dat"), old);
+  }
+  auto names = [&] {
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(dir.path())) v.push_back(e.path().filename());
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"save0001.dat", "save0001.dat.tmp"}));
+  ASSERT_TRUE(files.WriteAtomic(At(u"save0001.dat"), next));
+  EXPECT_EQ(dir.Read("save0001.dat"), next);
+  EXPECT_EQ(names(), std::vector<std::string>{"save0001.dat"});
 }
 
 }  // namespace

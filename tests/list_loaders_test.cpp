@@ -96,9 +96,9 @@ TEST_F(ListLoaders, MissingListShowsItsPath) {
   EXPECT_FALSE(loader.LoadItemNames(Path(u"sys\\item0000.txt")));
   EXPECT_FALSE(loader.LoadSoundList(Path(u"ogg\\ogg_0000.txt")));
   ASSERT_EQ(host.messageBox.shown.size(), 2u);
-  EXPECT_EQ(host.messageBox.shown[0].text, Path(u"sys\\item0000.txt") + u" ファイルが見つかりません");
+  EXPECT_EQ(host.messageBox.shown[0].text, Path(u"sys/item0000.txt") + u" ファイルが見つかりません");
   EXPECT_EQ(host.messageBox.shown[0].caption, u"Message");
-  EXPECT_EQ(host.messageBox.shown[1].text, Path(u"ogg\\ogg_0000.txt") + u" ファイルが見つかりません");
+  EXPECT_EQ(host.messageBox.shown[1].text, Path(u"ogg/ogg_0000.txt") + u" ファイルが見つかりません");
   EXPECT_EQ(map->itemNameLengths[1], 7);
 }
 

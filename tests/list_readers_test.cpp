@@ -160,9 +160,9 @@ TEST_F(ListFiles, MissingFileShowsItsPathAndKeepsTheDestination) {
   EXPECT_FALSE(lists::LoadFixedLineFile(dir.u16() + u"grp\\grp_0003.txt", lines, 2));
   EXPECT_FALSE(lists::LoadTextEntryFile(dir.u16() + u"scn\\talk0000.txt", entries, 1));
   ASSERT_EQ(host.messageBox.shown.size(), 3u);
-  EXPECT_EQ(host.messageBox.shown[0].text, path + u" ファイルが見つかりません");
+  EXPECT_EQ(host.messageBox.shown[0].text, dir.u16() + u"sys/item0000.txt ファイルが見つかりません");
   EXPECT_EQ(host.messageBox.shown[0].caption, u"Message");
-  EXPECT_EQ(host.messageBox.shown[1].text, dir.u16() + u"grp\\grp_0003.txt ファイルが見つかりません");
+  EXPECT_EQ(host.messageBox.shown[1].text, dir.u16() + u"grp/grp_0003.txt ファイルが見つかりません");
   EXPECT_EQ(names, std::vector<char16_t>(4 * 12, u'#'));
   EXPECT_EQ(lengths, std::vector<int32_t>(4, 7));
   EXPECT_EQ(lines, std::vector<char16_t>(2 * kFixedSlotUnits, u'#'));

@@ -1,6 +1,8 @@
 // Scenario and map loading over small scenario folders written by the tests.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -8,9 +10,11 @@
 #include "game/map_loading.h"
 #include "game/map_records.h"
 #include "game/state_records.h"
+#include "os/utf.h"
 #include "platform/le_bytes.h"
 #include "platform/system_record.h"
 #include "platform/texture_set.h"
+#include "support/data_folder.h"
 #include "support/fake_host.h"
 #include "support/game_fixture.h"
 #include "support/recording_textures.h"
@@ -86,11 +90,16 @@ class MapLoadingTest : public ::testing::Test {
 
   MapSceneEntity& scene() { return *game->mapScene; }
 
-  void WriteScenario(const MapLayout& layout) {
+  // The scenario list: the map file, the eight pages, the enemy groups.
+  static std::vector<std::u16string> ScenarioLines() {
     std::vector<std::u16string> lines = {u"map\\m.dat"};
     for (int p = 0; p < 8; ++p) lines.push_back(u"map\\page" + std::u16string(1, char16_t(u'0' + p)) + u".dat");
     lines.push_back(u"map\\group.dat");
-    dir.Write("scn/scn123_0.txt", FixedLines(lines));
+    return lines;
+  }
+
+  void WriteScenario(const MapLayout& layout) {
+    dir.Write("scn/scn123_0.txt", FixedLines(ScenarioLines()));
     dir.Write("scn/scn123_1.txt", FixedLines({u"null0000.png"}));
     dir.Write("scn/scn000_2.txt", FixedLines({u"null0000.png"}));
     dir.Write("map/m.dat", MapBytes(layout));
@@ -101,9 +110,7 @@ class MapLoadingTest : public ::testing::Test {
   bool Load() { return LoadScenario(123); }
 
   std::u16string Missing(const std::string& rel) {
-    std::u16string name(rel.begin(), rel.end());
-    for (auto& c : name)
-      if (c == u'/') c = u'\\';
+    const std::u16string name(rel.begin(), rel.end());
     return dir.u16() + name + u" ファイルが見つかりません";
   }
 
@@ -254,6 +261,34 @@ TEST_F(MapLoadingTest, MissingFilesStopTheLoadWithTheirMessage) {
   }
 }
 
+// A scenario list naming a file outside the data folder: refused as a missing file, even where
+// the file exists.
+TEST_F(MapLoadingTest, ListNamesOutsideTheDataFolderAreRefused) {
+  // Beside the test's folder, under a name that fits a list line.
+  const std::string name = "m" + std::to_string(getpid() % 10000000) + ".dat";
+  const std::filesystem::path outside = dir.path().parent_path() / name;
+  const std::u16string climb = u"..\\" + os::FromUtf8(name);
+  struct Case {
+    int line;  // of the scenario list
+    bool planesKept;
+  } cases[] = {{0, false}, {3, true}, {9, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteScenario(MapLayout{});
+    fixture::WriteBytes(outside, c.line == 0 ? MapBytes(MapLayout{}) : Bytes(65536, 0));
+    std::vector<std::u16string> lines = ScenarioLines();
+    lines[size_t(c.line)] = climb;
+    dir.Write("scn/scn123_0.txt", FixedLines(lines));
+    host.messageBox.shown.clear();
+    EXPECT_FALSE(Load());
+    ASSERT_EQ(host.messageBox.shown.size(), 1u);
+    EXPECT_EQ(host.messageBox.shown[0].text, dir.u16() + u"../" + os::FromUtf8(name) + u" ファイルが見つかりません")
+        << "named as the file system names it";
+    EXPECT_EQ(scene().mapPlanes != nullptr, c.planesKept);
+  }
+  std::filesystem::remove(outside);
+}
+
 TEST_F(MapLoadingTest, AMapHeaderOfABadSizeIsRefused) {
   struct Case {
     int32_t w, h;
@@ -271,7 +306,7 @@ TEST_F(MapLoadingTest, AMapHeaderOfABadSizeIsRefused) {
     EXPECT_FALSE(Load());
     EXPECT_EQ(scene().mapPlanes, nullptr);
     ASSERT_EQ(host.messageBox.shown.size(), 1u);
-    EXPECT_EQ(host.messageBox.shown[0].text, dir.u16() + u"map\\m.dat マップファイルが不正です");
+    EXPECT_EQ(host.messageBox.shown[0].text, dir.u16() + u"map/m.dat マップファイルが不正です");
   }
 }
 

@@ -118,6 +118,18 @@ TEST(WindowStates, OpenAndCloseTakeEightFramesAndChangeOnTheNinth) {
   }
   EXPECT_EQ(counters, (std::vector<int32_t>{7, 6, 5, 4, 3, 2, 1, 0, 0}));
   EXPECT_EQ(states, (std::vector<int32_t>{8, 8, 8, 8, 8, 8, 8, 8, kWindowFinished}));
+  // The title, load and field command windows finish on the frame the counter reaches 0.
+  states.clear();
+  counters.clear();
+  state = kWindowActive;
+  counter = 8;
+  for (int f = 0; f < 8; ++f) {
+    StepWindowClosingToZero(state, counter);
+    states.push_back(state);
+    counters.push_back(counter);
+  }
+  EXPECT_EQ(counters, (std::vector<int32_t>{7, 6, 5, 4, 3, 2, 1, 0}));
+  EXPECT_EQ(states, (std::vector<int32_t>{8, 8, 8, 8, 8, 8, 8, kWindowFinished}));
 }
 
 TEST(KeyRepeatRule, StepFramesOfAHeldDirection) {

@@ -30,7 +30,10 @@ void WritePng(const std::filesystem::path& path, int width, int height, int dept
   if (colorType == PNG_COLOR_TYPE_PALETTE)
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
   png_write_info(png, info);
-  const int channels = colorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+  const int channels = colorType == PNG_COLOR_TYPE_RGB         ? 3
+                       : colorType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                       : colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                : 1;
   const int bitsPerPixel = depth * channels;
   std::vector<uint8_t> row((static_cast<size_t>(width) * bitsPerPixel + 7) / 8);
   for (int y = 0; y < height; ++y) {
@@ -124,6 +127,9 @@ TEST_F(PngLoad, RefusedFilesShowTheirMessage) {
   const Case cases[] = {
       {"grey.png", 512, 512, 8, PNG_COLOR_TYPE_GRAY, u"このパレットタイプには対応していません"},
       {"rgb.png", 512, 512, 8, PNG_COLOR_TYPE_RGB, u"このパレットタイプには対応していません"},
+      {"rgba.png", 64, 64, 8, PNG_COLOR_TYPE_RGB_ALPHA, u"このパレットタイプには対応していません"},
+      {"greyalpha.png", 64, 64, 8, PNG_COLOR_TYPE_GRAY_ALPHA, u"このパレットタイプには対応していません"},
+      {"widergb.png", 1024, 8, 8, PNG_COLOR_TYPE_RGB, u"このパレットタイプには対応していません"},
       {"deep.png", 16, 16, 16, PNG_COLOR_TYPE_RGB, u"色数が多すぎます"},
       {"deepgrey.png", 16, 16, 16, PNG_COLOR_TYPE_GRAY, u"色数が多すぎます"},
       {"wide.png", 600, 16, 8, PNG_COLOR_TYPE_PALETTE, u"画像サイズが大きすぎます"},
@@ -144,6 +150,18 @@ TEST_F(PngLoad, RefusedFilesShowTheirMessage) {
 TEST_F(PngLoad, MissingFile) {
   EXPECT_FALSE(Load(1, "none.png"));
   EXPECT_EQ(LastMessage(), Path("none.png") + u" ファイルが見つかりません");
+}
+
+// The message names the file as the file system does: '/' separators only, and an existing
+// file found without regard to case under its own spelling.
+TEST_F(PngLoad, MessagesNameThePathAsTheFileSystemDoes) {
+  std::filesystem::create_directories(dir.path() / "Grp");
+  WritePng(dir.path() / "Grp" / "Wide.PNG", 600, 16, 8, PNG_COLOR_TYPE_PALETTE, [](int, int) { return 0u; },
+           kPalette);
+  EXPECT_FALSE(Load(9, "grp\\wide.png"));
+  EXPECT_EQ(LastMessage(), Path("Grp/Wide.PNG") + u" 画像サイズが大きすぎます");
+  EXPECT_FALSE(Load(9, "grp\\sub\\none.png"));
+  EXPECT_EQ(LastMessage(), Path("grp/sub/none.png") + u" ファイルが見つかりません");
 }
 
 TEST_F(PngLoad, DamagedFilesFailCleanly) {

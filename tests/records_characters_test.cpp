@@ -255,7 +255,7 @@ TEST_F(StartFixture, ShortFileGivesZeroRecordsAndMissingFileKeepsThem) {
   ASSERT_EQ(host.messageBox.shown.size(), 1u);
   EXPECT_EQ(host.messageBox.shown[0].caption, u"Message");
   EXPECT_EQ(host.messageBox.shown[0].text,
-            dir.u16() + u"sys\\stat0002.dat ファイルが見つかりません");
+            dir.u16() + u"sys/stat0002.dat ファイルが見つかりません");
 }
 
 TEST(RecalculateCharacters, RecomputesAllAndTeachesTheParty) {

@@ -283,6 +283,16 @@ TEST_F(GlRender, BackBufferKeepsItsSizeWhenTheWindowChanges) {
   EXPECT_EQ(At(150, 100) & 0xFFFFFF, static_cast<uint32_t>(Expand(31) << 16 | Expand(16) << 8 | Expand(4)));
 }
 
+// A healthy device reports no loss, whether or not the driver tells of resets (Mesa's software
+// renderer does not; the context asks for it all the same).
+TEST_F(GlRender, AHealthyDeviceReportsNoLoss) {
+  EXPECT_EQ(rig->gpu.DeviceStatus(), os::kGpuOk);
+  gr->QueueSprite(Sprite(10, 0, 0, 8, 8));
+  EXPECT_EQ(gr->RenderFrame(), os::kGpuOk);
+  EXPECT_EQ(gr->DeviceRemovedReason(), os::kGpuOk);
+  EXPECT_EQ(sys.display.deviceLostRequest, 0);
+}
+
 TEST_F(GlRender, DeviceLossIsServedByRecreation) {
   Fill(10, 512, Texel(31, 31, 31));
   rig->gpu.SimulateDeviceLoss();

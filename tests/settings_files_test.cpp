@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "platform/load_file.h"
 #include "platform/system_record.h"
@@ -56,7 +57,7 @@ TEST_F(SettingsFixture, FortyZeroBytes) {
 TEST_F(SettingsFixture, ReadThenWriteKeepsStoredBytesAndWritesCurrentValues) {
   std::vector<uint8_t> b(40, 0);
   for (int i = 0; i < 24; ++i) b[i] = static_cast<uint8_t>(i % 2);
-  b[5] = 0x12; b[6] = 0x34; b[7] = 0x56; b[8] = 0x78;   // float bits kept as they are
+  b[5] = 0x6F; b[6] = 0x12; b[7] = 0x03; b[8] = 0x3A;   // 0.0005: float bits kept as they are
   b[9] = 0xFF; b[10] = 0xFF; b[11] = 0xBF; b[12] = 0x7F; // a NaN pattern, kept bit for bit
   b[18] = 7;    // timer byte out of range: timer mode 0
   b[34] = 200;  // level above 20: read as 20
@@ -89,6 +90,38 @@ TEST_F(SettingsFixture, ReadThenWriteKeepsStoredBytesAndWritesCurrentValues) {
   EXPECT_EQ(out[34], 20);
   EXPECT_EQ(out[35], 14);
   EXPECT_EQ(out[36], 0);
+}
+
+// The texture-coordinate offset is a small fraction of a texel; anything else (not a number,
+// infinite, or far too large: a blank or garbled screen) is the default, also in the file
+// written back.
+TEST_F(SettingsFixture, AnOffsetOutsideTheSensibleRangeIsTheDefault) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float stored, used;
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f},          {1e-6f, 1e-6f},          {-0.0005f, -0.0005f}, {1.0f / 1024, 1.0f / 1024},
+      {nan, 1e-6f},          {inf, 1e-6f},            {-inf, 1e-6f},        {0.25f, 1e-6f},
+      {-0.25f, 1e-6f},       {1.0f / 512, 1e-6f},     {1e30f, 1e-6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::vector<uint8_t> b(40, 0);
+    std::memcpy(&b[5], &c.stored, 4);
+    dir.Write("Game.ini", b);
+    System s;
+    CLoadFile l{&s, nullptr};
+    l.ReadGameIni(ini());
+    EXPECT_EQ(s.runtime.uvBias, c.used);
+    ASSERT_TRUE(l.WriteGameIni(ini()));
+    const auto out = dir.Read("Game.ini");
+    ASSERT_EQ(out.size(), 40u);
+    float written = 0;
+    std::memcpy(&written, &out[5], 4);
+    EXPECT_EQ(written, c.used);
+  }
 }
 
 TEST_F(SettingsFixture, FullScreenByteBecomesARequest) {

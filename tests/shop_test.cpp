@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "menu/shop.h"
 #include "support/game_fixture.h"
+#include "support/played_effects.h"
 #include "support/talk_frame.h"
 
 namespace {
@@ -196,6 +199,87 @@ TEST_F(ShopFixture, SellListScrollsAroundAndTheShopClosesOnlyFromTheTabs) {
   EXPECT_EQ(m.itemListTop, 0);
   FieldFrame(0);
   EXPECT_EQ(ms.shopState, kWindowClosed);
+}
+
+// Every way into the bag holds it to what a save keeps: 303 entries, 99 of each.
+TEST(ShopInventory, TheBagHoldsThreeHundredThreeEntriesOfNinetyNine) {
+  struct Case {
+    const char* what;
+    int32_t entries;   // other items held, one each
+    int32_t held;      // quantity of item 7 already held (0: no entry)
+    int32_t count;     // how many are added
+    bool fits;
+  };
+  const Case cases[] = {
+      {"an empty bag", 0, 0, 1, true},
+      {"the last free entry", 302, 0, 1, true},
+      {"every entry in use", 303, 0, 1, false},
+      {"more of a held item, every entry in use", 302, 98, 1, true},
+      {"a full stack", 10, 99, 1, false},
+      {"ten onto 89", 10, 89, 10, true},
+      {"ten onto 90", 10, 90, 10, false},
+      {"a hundred at once", 0, 0, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake::GameFixture fixture;
+    MapSceneEntity& m = fixture.scene();
+    m.inventoryCount = 0;
+    for (int32_t k = 0; k < c.entries; ++k) ASSERT_TRUE(InventoryAdd(m, 1000 + k, 1));
+    if (c.held > 0) {
+      ASSERT_TRUE(InventoryAdd(m, 7, c.held));
+    }
+    const int32_t before = m.inventoryCount;
+    EXPECT_EQ(InventoryFits(m, 7, c.count), c.fits);
+    EXPECT_EQ(InventoryAdd(m, 7, c.count), c.fits);
+    int32_t quantity = 0;
+    for (int32_t k = 0; k < m.inventoryCount; ++k)
+      if (m.inventoryEntries[k].itemId == 7) quantity = m.itemQuantities[k];
+    EXPECT_EQ(quantity, c.fits ? c.held + c.count : c.held) << "nothing added when refused";
+    EXPECT_EQ(m.inventoryCount, before + (c.fits && c.held == 0 ? 1 : 0));
+    EXPECT_LE(m.inventoryCount, 303);
+  }
+}
+
+// The shop's sounds, step by step from the opening to the closing on the tabs.
+TEST_F(ShopFixture, SoundsOfEachStep) {
+  fake::PlayedEffects played;
+  ASSERT_TRUE(played.Ready());
+  const fake::SoundStep steps[] = {
+      {"the shop opens", [&] { FieldFrames(12, 0); }, {0}},
+      {"the tab moves", [&] { Tap(0, 2, kDirRight); }, {}},
+      {"buying one of item 5 and closing the confirm pane with the deal",
+       [&] {
+         Tap(0, 2, kDirLeft);
+         ToConfirm(0, 0, 0);
+         played.Mark();
+         Confirm();
+       },
+       {0}},
+      {"the confirm pane closed on the row without the deal",
+       [&] {
+         Tap(kButtonZ);
+         played.Mark();
+         Tap(kButtonZ);
+       },
+       {0}},
+      {"back out to the tabs",
+       [&] {
+         Tap(kButtonX);
+         Tap(kButtonX);
+         played.Mark();
+       },
+       {}},
+      {"X on the tabs closes the shop without a sound",
+       [&] {
+         FieldFrame(kButtonX);
+         FieldFrames(8, kButtonX);  // held: the shop waits, Finished
+       },
+       {}},
+  };
+  played.Expect(steps);
+  EXPECT_EQ(Held(5), 1);
+  EXPECT_EQ(ms.shopState, kWindowFinished);
 }
 
 TEST(ShopInventory, SortsByItemIdWithTheQuantities) {

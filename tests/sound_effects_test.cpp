@@ -85,6 +85,8 @@ TEST_F(EffectFixture, EffectsAreLoadedWholeIntoAStoppedVoice) {
       {"longer than a second", 2, 44100, 66150, 264600, false},
       {"longer than three seconds is cut", 2, 44100, 4 * 44100, 529200, false},
       {"mono at 22,050 Hz goes out as it decodes", 1, 22050, 11025, 22050, true},
+      {"stereo at 48,000 Hz goes out as it decodes", 2, 48000, 24000, 96000, true},
+      {"mono at 48,000 Hz, an odd frame count", 1, 48000, 48001, 96002, true},
   };
   ASSERT_TRUE(audio.Init());
   int n = 0;

@@ -105,6 +105,10 @@ TEST(OpenAlGame, PlaysAnEffectAndStreamsALoopingTrack) {
   EXPECT_TRUE(WaitFor([&] { return device.QueuedBuffers(audio.seVoices[0]) == 0; }));
   audio.RearmSe();
   EXPECT_EQ(device.QueuedBuffers(audio.seVoices[0]), 1u);
+  // A mono effect of an odd frame count: the device takes whole stereo frames of it.
+  dir.Write("mono.ogg", testogg::Tone(1, 48000, 4801));
+  ASSERT_TRUE(audio.LoadSeOgg(dir.u16() + u"mono.ogg", 1));
+  EXPECT_EQ(device.QueuedBuffers(audio.seVoices[1]), 1u);
 
   COggVStm ogg(&sys);
   ASSERT_TRUE(ogg.OpenSlot(dir.u16() + u"bgm.ogg", 1));

@@ -19,7 +19,6 @@ struct CountingLoaders final : StartupLoaders {
   int soundCalls = 0;
   bool LoadSeOgg(std::u16string_view, int) override { return ++soundCalls; }
   bool OpenBgmSlot(std::u16string_view, int) override { return ++soundCalls; }
-  bool LoadLoopFile(std::u16string_view, int) override { return ++soundCalls; }
   bool CreateBgmVoice() override { return ++soundCalls; }
   bool StartBgmThread() override { return ++soundCalls; }
   bool LoadTextures(int32_t) override { return true; }

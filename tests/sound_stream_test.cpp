@@ -1,7 +1,13 @@
 // Music slots: the looped read against a counting decoder, the loop-point files, opening tracks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/load_snd.h"
 #include "platform/ogg_stream.h"
@@ -113,6 +119,53 @@ TEST_F(SlotFixture, RewindStartsTheTrackOverFromFrameZero) {
   EXPECT_EQ(got, Expected(got.size(), 1000, 6000));
 }
 
+TEST_F(SlotFixture, AStreamAtItsStartOrOneThatDeliveredNothingIsNotSought) {
+  std::vector<uint8_t> buf(32768, 0xEE);
+  Install(100000, 1000, 50000);  // fresh: at its start
+  ogg.Rewind(kTrack);
+  EXPECT_EQ(decoder->seeks, 0);
+  Read(1);
+  ogg.Rewind(kTrack);
+  ogg.Rewind(kTrack);
+  EXPECT_EQ(decoder->seeks, 1);  // once back at the start, not again
+  Install(0, 0, 0);  // an empty stream
+  for (int i = 0; i < 3; ++i) ogg.ReadLooped(32768, kTrack, buf.data());
+  EXPECT_EQ(std::count(buf.begin(), buf.end(), 0), 32768);
+  EXPECT_EQ(decoder->seeks, 0);
+}
+
+TEST_F(SlotFixture, AReadErrorClosesTheSlotAndTheRestIsSilence) {
+  struct Case {
+    const char* name;
+    uint32_t loopStart, loopLength;
+    int chunksBefore;
+    int64_t failAt;  // the decoder's frame
+    size_t heard;    // frames played after the earlier chunks
+  };
+  const Case cases[] = {
+      {"at the first read", 1000, 19000, 0, 0, 0},
+      {"inside a chunk", 1000, 19000, 0, 3000, 3000},
+      {"after a loop jump", 1000, 5000, 1, 4000, 808},  // the decoder stands at 3192
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Install(100000, c.loopStart, c.loopLength);
+    Read(c.chunksBefore);
+    decoder->failAtFrame = c.failAt;
+    int callsAfterFailure = 0;
+    decoder->callsAfterFailure = &callsAfterFailure;
+    const std::vector<int64_t> got = Read(2);
+    const size_t before = static_cast<size_t>(c.chunksBefore) * 8192;
+    const std::vector<int64_t> want = Expected(before + got.size(), c.loopStart, c.loopStart + c.loopLength);
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(c.heard), want.begin() + static_cast<long>(before)));
+    EXPECT_EQ(std::count(got.begin() + static_cast<long>(c.heard), got.end(), 0),
+              static_cast<long>(got.size() - c.heard));
+    EXPECT_EQ(callsAfterFailure, 0);  // no seek, no read on a failed decoder
+    EXPECT_EQ(g_oggSlots[kTrack].isOpen, 0);
+    EXPECT_EQ(g_oggSlots[kTrack].decoder, nullptr);
+  }
+}
+
 TEST_F(SlotFixture, NothingToPlayGivesSilenceWithoutHanging) {
   std::vector<uint8_t> buf(32768, 0xEE);
   Install(0, 0, 0);  // an empty stream
@@ -182,7 +235,41 @@ TEST(LoopPointFile, LoadFillsTheEntryAndAMissingFileIsReported) {
   EXPECT_EQ(host.messageBox.shown[0].text, missing + u" ファイルが見つかりません");
 }
 
+// Files that remember the size of the largest read they returned.
+class MeasuringFiles final : public os::Files {
+ public:
+  size_t largest = 0;
+  std::optional<std::vector<uint8_t>> Read(std::u16string_view path, size_t maxBytes) override {
+    auto bytes = os::Files::Read(path, maxBytes);
+    if (bytes) largest = std::max(largest, bytes->size());
+    return bytes;
+  }
+};
+
+TEST(LoopPointFile, AHugeFileIsReadOnlyAsFarAsTheValuesCanReach) {
+  fake::Host host;
+  MeasuringFiles files;
+  host.host.files = &files;
+  TempDir dir;
+  System sys;
+  // Comments, the two values, then 8 MB of nothing (a sparse file).
+  std::string text;
+  while (text.size() < 40000) text += ";" + std::string(70, 'c') + "\n";
+  text += "LoopStart=123\n\nLoopLength=456\n";
+  dir.Write("big.ogg.sli", Utf8(text, false));
+  ASSERT_EQ(truncate((dir.path() / "big.ogg.sli").c_str(), 8 << 20), 0);
+  ASSERT_TRUE(CLoadSnd(nullptr, &sys).LoadLoopFile(dir.u16() + u"big.ogg.sli", 2));
+  EXPECT_EQ(sys.runtime.loopStart[2], 123u);
+  EXPECT_EQ(sys.runtime.loopLength[2], 456u);
+  EXPECT_LE(files.largest, 65536u);
+}
+
 // Opening tracks from real Ogg Vorbis files.
+
+std::vector<uint8_t> ReadFixture(const std::string& name) {
+  std::ifstream f(std::string(LUNOR_SOURCE_DIR) + "/tests/fixtures/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
 
 struct OpenFixture : ::testing::Test {
   fake::Host host;
@@ -207,16 +294,60 @@ TEST_F(OpenFixture, ATrackOpensWithItsLoopPoints) {
   EXPECT_EQ(g_oggSlots[3].bytesThisRead, 32768);
 }
 
-TEST_F(OpenFixture, FailuresLeaveTheSlotClosed) {
-  dir.Write("bad.ogg", std::vector<uint8_t>(5000, 'x'));
-  dir.Write("bad.ogg.sli", Utf8("LoopStart=0\n\nLoopLength=0\n", false));
-  dir.Write("nosli.ogg", testogg::Tone(2, 44100, 5000));
+// Kinds of file the data generator never makes play as they decode, looping at their own frames.
+TEST_F(OpenFixture, MonoAnd48kTracksOpenAndLoop) {
+  struct Case {
+    int channels, rate;
+  };
+  const Case cases[] = {{1, 44100}, {2, 48000}, {1, 48000}, {1, 22050}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.channels) + " channels at " + std::to_string(c.rate));
+    dir.Write("t.ogg", testogg::Tone(c.channels, c.rate, 20000));
+    dir.Write("t.ogg.sli", Utf16File(u"LoopStart=1000\r\n\r\nLoopLength=4000\r\n"));
+    ASSERT_TRUE(ogg.OpenSlot(dir.u16() + u"t.ogg", 3));
+    ASSERT_EQ(g_oggSlots[3].isOpen, 1);
+    std::vector<uint8_t> buf(32768);
+    for (int i = 0; i < 4; ++i) ogg.ReadLooped(32768, 3, buf.data());
+    EXPECT_EQ(g_oggSlots[3].loopStartBytes, 1000 * 2 * c.channels);
+    EXPECT_EQ(g_oggSlots[3].isOpen, 1);
+    EXPECT_NE(std::count(buf.begin(), buf.end(), 0), 32768);  // still music
+  }
+  EXPECT_TRUE(host.messageBox.shown.empty());
+}
+
+// A file that does not decode leaves its track silent and the game goes on; a missing file or
+// loop-point file is a failure.
+TEST_F(OpenFixture, AFileThatDoesNotDecodeLeavesItsTrackSilent) {
+  const std::vector<uint8_t> tone = testogg::Tone(2, 44100, 5000);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      // One byte of the setup header changed, its page checksum made right again: the decoder
+      // takes the headers and fails on the first packet (and crashes if it is used after that).
+      {"damaged setup header", ReadFixture("music_bad_setup.ogg")},
+      {"not Ogg", std::vector<uint8_t>(5000, 'x')},
+      {"cut inside the headers", {tone.begin(), tone.begin() + 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    dir.Write("bad.ogg", c.bytes);
+    dir.Write("bad.ogg.sli", Utf16File(u"LoopStart=100\r\n\r\nLoopLength=200\r\n"));
+    ASSERT_TRUE(ogg.OpenSlot(dir.u16() + u"bad.ogg", 3));
+    EXPECT_EQ(g_oggSlots[3].isOpen, 0);
+    EXPECT_EQ(g_oggSlots[3].decoder, nullptr);
+    EXPECT_EQ(sys.runtime.loopStart[3], 100u);  // the loop points are read all the same
+    std::vector<uint8_t> buf(32768, 0xEE);
+    for (int i = 0; i < 3; ++i) ogg.ReadLooped(32768, 3, buf.data());
+    EXPECT_EQ(std::count(buf.begin(), buf.end(), 0), 32768);
+  }
+  EXPECT_TRUE(host.messageBox.shown.empty());  // these go to standard error only
+
+  dir.Write("nosli.ogg", tone);
   EXPECT_FALSE(ogg.OpenSlot(dir.u16() + u"missing.ogg", 3));
   EXPECT_EQ(g_oggSlots[3].isOpen, 0);
-  EXPECT_FALSE(ogg.OpenSlot(dir.u16() + u"bad.ogg", 3));
-  EXPECT_EQ(g_oggSlots[3].isOpen, 0);
-  EXPECT_EQ(g_oggSlots[3].decoder, nullptr);
-  EXPECT_TRUE(host.messageBox.shown.empty());  // these go to standard error only
   EXPECT_FALSE(ogg.OpenSlot(dir.u16() + u"nosli.ogg", 3));
   ASSERT_EQ(host.messageBox.shown.size(), 1u);
   EXPECT_EQ(host.messageBox.shown[0].text, dir.u16() + u"nosli.ogg.sli ファイルが見つかりません");

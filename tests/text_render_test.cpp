@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ios>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "game/data_loading.h"
 #include "game/game.h"
 #include "game/state_records.h"
+#include "menu/glyph_cell.h"
 #include "os/ft_font.h"
 #include "platform/font.h"
 #include "platform/renderer.h"
@@ -414,6 +418,56 @@ TEST(FtFontRasterizer, FontsOutliveTheRasterizer) {
   os::Bitmap32 bm(25, 25);
   EXPECT_TRUE(font->DrawChar(bm, {0, 0, 25, 25}, u'漢', 0xFFFFFF));
   EXPECT_NE(std::count(bm.pixels.begin(), bm.pixels.end(), 0u), 25 * 25);
+}
+
+}  // namespace
+
+namespace {
+
+// The glyph lookup: the seven blocks at their edges and just outside them, and the page and cell
+// of a few codes.
+TEST(GlyphLookup, BlocksAndTheirEdges) {
+  struct Case {
+    uint16_t code;
+    int32_t index;
+  };
+  const Case cases[] = {
+      {0x001F, 0}, {0x0020, 0},     {0x007F, 95},    {0x0080, 0},     {0x215F, 0},     {0x2160, 96},
+      {0x217F, 127}, {0x2180, 0},   {0x259F, 0},     {0x25A0, 128},   {0x25FF, 223},   {0x2600, 0},
+      {0x2FFF, 0},  {0x3000, 224},  {0x30FF, 479},   {0x3100, 0},     {0x31EF, 0},     {0x31F0, 480},
+      {0x31FF, 495}, {0x3200, 0},   {0x4DFF, 0},     {0x4E00, 496},   {0x9FFF, 21487}, {0xA000, 0},
+      {0xFEFF, 0},  {0xFF00, 21488}, {0xFFEF, 21727}, {0xFFF0, 0},    {0xFFFF, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GlyphIndex(c.code), c.index) << std::hex << c.code;
+
+  struct Cell {
+    uint16_t code;
+    int32_t page, u, v;
+  };
+  const Cell cells[] = {
+      {u' ', 424, 0, 0},          {u'A', 424, 25 * 13, 25 * 1},  // index 33
+      {0x30FF, 425, 25 * 19, 25 * 3},                            // 479 = 400 + 79
+      {0x31F0, 425, 0, 25 * 4},                                  // 480
+      {0xFFEF, 478, 25 * 7, 25 * 6},                             // 21727 = 54 x 400 + 127
+      {0x0080, 424, 0, 0},
+  };
+  for (const Cell& c : cells) {
+    GlyphCell cell;
+    cell.code = c.code;
+    LookUpGlyphCell(cell);
+    EXPECT_EQ(std::make_tuple(cell.page, cell.cellU, cell.cellV), std::make_tuple(c.page, c.u, c.v))
+        << std::hex << c.code;
+  }
+}
+
+// Every code of the game's glyph list is found at its own place in the pages.
+TEST(GlyphLookup, AgreesWithTheGlyphList) {
+  auto m = std::make_unique<MapSceneEntity>();
+  BuildGlyphList(*m);
+  int checked = 0;
+  for (int n = 1; n < kGlyphCodeCapacity && m->glyphCodes[n] != 0; ++n, ++checked)
+    ASSERT_EQ(GlyphIndex(m->glyphCodes[n]), n) << std::hex << static_cast<int>(m->glyphCodes[n]);
+  EXPECT_EQ(checked, 21727);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "game/state_records.h"
+#include "platform/renderer.h"
 #include "platform/shell.h"
 #include "platform/system_record.h"
 #include "platform/texture_set.h"
@@ -66,6 +67,32 @@ TEST_F(Recreation, EverySlotIsLoadedAgainInTheSameFrame) {
   ASSERT_FALSE(gpu.order.empty());
   EXPECT_EQ(gpu.order.front(), 0);
   for (int n = 0; n < 520; ++n) EXPECT_EQ(gpu.filled.count(n), 1u) << n;
+}
+
+// A device the driver reset: made again with every texture, the player told once, and the
+// scene goes on; a device that cannot be made again ends the game.
+TEST_F(Recreation, AGpuResetIsMadeGoodOnceAndTold) {
+  g_game->graphics->system = g_game->system;
+  g_game->graphics->mapScene = g_game->mapScene;
+  ASSERT_EQ(g_game->graphics->InitDevice(), 1);
+  const int32_t creates = host.gpu.createCalls;
+  gpu.filled.clear();
+  host.gpu.deviceReset = true;
+  EXPECT_EQ(shell.Frame(), Shell::Step::Continue);
+  EXPECT_EQ(host.gpu.createCalls, creates + 1);
+  EXPECT_EQ(g_game->mapScene->texturesReloading, 0);
+  for (int n = 0; n < 520; ++n) EXPECT_EQ(gpu.filled.count(n), 1u) << n;
+  ASSERT_EQ(host.messageBox.shown.size(), 1u);
+  EXPECT_EQ(host.messageBox.shown[0].text, u"失敗しました。");
+  EXPECT_EQ(host.messageBox.shown[0].caption, u"Message");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(shell.Frame(), Shell::Step::Continue);
+  EXPECT_EQ(host.messageBox.shown.size(), 1u) << "one box";
+  EXPECT_EQ(host.gpu.createCalls, creates + 1) << "one recovery";
+
+  host.gpu.deviceReset = true;
+  host.gpu.createDeviceResult = -1;
+  EXPECT_EQ(shell.Frame(), Shell::Step::End);
+  EXPECT_EQ(host.messageBox.shown.back().text, u"DirectGraphicsの初期化に失敗しました。");
 }
 
 TEST_F(Recreation, AFailedReloadEndsTheNormalWay) {

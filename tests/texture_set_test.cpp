@@ -127,6 +127,24 @@ TEST_F(TextureSet, NullAndEmptyNamesLeaveTheSlotEmpty) {
   for (const auto& p : gpu.decoded) EXPECT_EQ(p.find(u"null0000"), std::u16string::npos);
 }
 
+TEST_F(TextureSet, NamesOutsideTheDataFolderAreRefused) {
+  SetWanted(3, u"..\\..\\secret.png");
+  host.messageBox.shown.clear();
+  EXPECT_FALSE(loader.LoadTextures(0));
+  ASSERT_EQ(host.messageBox.shown.size(), 1u);
+  EXPECT_EQ(host.messageBox.shown[0].text, u"data/../../secret.png ファイルが見つかりません");
+  for (const auto& p : gpu.decoded) EXPECT_EQ(p.find(u"secret"), std::u16string::npos);
+  // The leader's figure comes from a list name too.
+  SetWanted(3, PicName(3));
+  RunFullLoad();
+  SetWanted(24, u"/etc/figure.png");  // character 0 leads
+  host.messageBox.shown.clear();
+  EXPECT_FALSE(loader.LoadLeaderFigure());
+  ASSERT_EQ(host.messageBox.shown.size(), 1u);
+  EXPECT_EQ(host.messageBox.shown[0].text, u"data//etc/figure.png ファイルが見つかりません");
+  for (const auto& p : gpu.decoded) EXPECT_EQ(p.find(u"figure"), std::u16string::npos);
+}
+
 TEST_F(TextureSet, FailingPictureRepeatsItsStep) {
   for (int call = 0; call < 3; ++call) ASSERT_TRUE(loader.LoadTextures(0));
   gpu.failing.insert(Path(35));

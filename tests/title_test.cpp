@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "game/game.h"
 #include "game/state_records.h"
@@ -11,6 +15,7 @@
 #include "platform/renderer.h"
 #include "platform/system_record.h"
 #include "support/game_fixture.h"
+#include "support/played_effects.h"
 #include "support/queued_quads.h"
 #include "support/temp_dir.h"
 
@@ -131,6 +136,37 @@ TEST_F(TitleFixture, NewGameStartsOnMap901AtItsStartCell) {
   EXPECT_NE(m.mapPlanes, nullptr);
 }
 
+TEST_F(TitleFixture, NewGameClosesTheTitleWindowInEightFramesThenCovers) {
+  OpenTitle();
+  Frame(kButtonZ);
+  int frames = 1;
+  while (TitleState() == kWindowClosing && frames < 20) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 8);
+  EXPECT_EQ(TitleState(), kWindowFinished);
+  EXPECT_EQ(fx.scene().menuState.openStep[1], 0);
+  EXPECT_EQ(fx.scene().fadeCover, 0);
+  Frame();
+  EXPECT_EQ(fx.scene().fadeCover, 1);
+}
+
+TEST_F(TitleFixture, SoundsOfTheTitleAndLoadWindows) {
+  fake::PlayedEffects played;
+  ASSERT_TRUE(played.Ready());
+  const fake::SoundStep steps[] = {
+      {"the title window opens by itself", [&] { OpenTitle(); }, {}},
+      {"the cursor moves to continue", [&] { Frame(0, kDirDown); Frame(); }, {}},
+      {"the load window opens", [&] { Frame(kButtonZ); for (int i = 0; i < 12; ++i) Frame(); }, {0}},
+      {"the load cursor moves", [&] { Frame(0, kDirRight); Frame(); }, {}},
+      {"a slot without a file is confirmed", [&] { Frame(kButtonZ); Frame(); }, {}},
+      {"cancel closes the load window", [&] { Frame(kButtonX); for (int i = 0; i < 12; ++i) Frame(); }, {0}},
+      {"a new game closes the title window", [&] { Frame(0, kDirUp); Frame(); Frame(kButtonZ); }, {0}},
+  };
+  played.Expect(steps);
+}
+
 TEST_F(TitleFixture, ContinueOnAnEmptySlotDoesNothing) {
   OpenTitle();
   Frame(0, kDirDown);  // continue
@@ -144,8 +180,13 @@ TEST_F(TitleFixture, ContinueOnAnEmptySlotDoesNothing) {
   EXPECT_EQ(TitleState(), kWindowActive);
   EXPECT_EQ(LoadState(), kWindowActive);
   EXPECT_EQ(fx.scene().fadeCover, 0);
-  Frame(kButtonX);  // cancel closes the load window
-  for (int i = 0; i < 12; ++i) Frame();
+  Frame(kButtonX);  // cancel closes the load window, Finished on the eighth frame
+  for (int i = 1; i < 7; ++i) Frame();
+  EXPECT_EQ(LoadState(), kWindowClosing);
+  EXPECT_EQ(fx.scene().menuState.openStep[2], 1);
+  Frame();
+  EXPECT_EQ(LoadState(), kWindowFinished);
+  Frame();
   EXPECT_EQ(LoadState(), kWindowClosed);
 }
 
@@ -185,6 +226,87 @@ TEST_F(TitleFixture, ContinueRestoresTheSavedGame) {
   EXPECT_EQ(s.runtime.playFramesLow, 666420u);
 }
 
+TEST_F(TitleFixture, ContinueInTheCaveShowsItsBossOnlyUntilHeIsBeaten) {
+  if (!HaveWorld()) GTEST_SKIP() << "no generated world in build/data";
+  MapSceneEntity& m = fx.scene();
+  for (int32_t beaten : {0, 1}) {
+    SCOPED_TRACE(beaten ? "beaten" : "not beaten");
+    // A game saved in the deepest hall of the cave, where the moon guardian (object 1) stands.
+    m.ResetForNewGame();
+    m.currentMap = 913;
+    m.mapObjects[0].mapX = 60 * 48;
+    m.mapObjects[0].mapY = 53 * 48;
+    m.storyFlags[19] = beaten;
+    CLoadFile loader(fx.game->system, fx.game->mapScene);
+    ASSERT_TRUE(loader.WriteSaveFile(exe.u16() + u"save0001.dat", 0));
+    ResetTitleState();
+    m.ResetGameState();
+    m.sceneId = kSceneTitle;
+    m.texturesReloading = 0;
+
+    OpenTitle();
+    Frame(0, kDirDown);  // continue, slot 0
+    Frame();
+    Frame(kButtonZ);
+    for (int i = 0; i < 12; ++i) Frame();
+    ASSERT_EQ(LoadState(), kWindowActive);
+    ConfirmAndCover();
+    ASSERT_EQ(m.sceneId, kSceneField);
+    ASSERT_EQ(m.currentMap, 913);
+    for (int i = 0; i < 3; ++i) RunFieldScene();
+    const ObjectPage& boss = m.mapObjects[1].pages[std::clamp(m.objectPage, 0, kObjectPageCount - 1)];
+    EXPECT_EQ(boss.graphicId == 1, beaten == 1);
+    EXPECT_EQ(boss.eventEnabled, beaten ? 0 : 1);
+    delete[] m.mapPlanes;
+    m.mapPlanes = nullptr;
+  }
+}
+
+// A save whose map cannot be loaded (all zero: map 0 has no scenario list): the message comes
+// once, then the title is back, uncovered and usable, and the file is left as it was.
+TEST_F(TitleFixture, AFailedContinueShowsItsMessageOnceAndGivesTheTitleBack) {
+  MapSceneEntity& m = fx.scene();
+  TempDir emptyData;
+  fx.game->system->runtime.dataPath = emptyData.u16();
+  const std::vector<uint8_t> zeros(65536, 0);
+  exe.Write("save0001.dat", zeros);
+  CLoadFile loader(fx.game->system, fx.game->mapScene);
+  ASSERT_TRUE(loader.ReadSaveFile(exe.u16() + u"save0001.dat", 0));
+  m.sceneId = kSceneTitle;
+  auto scene = [&](int32_t buttons = 0, int32_t dirs = 0) {
+    fx.game->system->input.buttonBits = buttons;
+    fx.game->system->input.dirBits = dirs;
+    RunTitleScene();
+  };
+  for (int i = 0; i < 12; ++i) scene();
+  ASSERT_EQ(TitleState(), kWindowActive);
+  scene(0, kDirDown);  // continue
+  scene();
+  scene(kButtonZ);     // the load window opens
+  for (int i = 0; i < 12; ++i) scene();
+  ASSERT_EQ(LoadState(), kWindowActive);
+  for (int i = 0; i < 3; ++i) scene(kButtonZ);  // slot 1
+  for (int i = 0; i < 80 && fx.host.messageBox.shown.empty(); ++i) scene();
+  ASSERT_EQ(fx.host.messageBox.shown.size(), 1u);
+  EXPECT_EQ(fx.host.messageBox.shown[0].text, emptyData.u16() + u"scn/scn000_0.txt ファイルが見つかりません");
+
+  // Keys pressed after the answer bring no second message; the screen uncovers.
+  for (int i = 0; i < 60; ++i) scene(i % 10 == 0 ? kButtonX : 0, i % 10 == 5 ? kDirLeft : 0);
+  EXPECT_EQ(fx.host.messageBox.shown.size(), 1u);
+  EXPECT_EQ(m.sceneId, kSceneTitle);
+  EXPECT_EQ(m.fadeAlpha, 0);
+  EXPECT_EQ(m.fadeCover, 0);
+  EXPECT_EQ(TitleState(), kWindowActive);
+  EXPECT_EQ(LoadState(), kWindowClosed);
+  EXPECT_EQ(m.menuState.cursorY[1], kTitleContinue) << "the cursor where it was";
+  EXPECT_EQ(exe.Read("save0001.dat"), zeros);
+
+  // Usable: confirm opens the load window again.
+  scene(kButtonZ);
+  for (int i = 0; i < 12; ++i) scene();
+  EXPECT_EQ(LoadState(), kWindowActive);
+}
+
 TEST_F(TitleFixture, SlotSummariesShowLabelsAndPresentMembersOnly) {
   MapSceneEntity& m = fx.scene();
   const int32_t labelSlot = 75 + 1;  // system string 75 labels slot 0
@@ -210,6 +332,80 @@ TEST_F(TitleFixture, SlotSummariesShowLabelsAndPresentMembersOnly) {
     xs.push_back(q[i].x);
   }
   EXPECT_EQ(xs, (std::vector<int32_t>{496, 544, 640, 688}));  // a gap at the third place
+}
+
+// Files that count their whole-file reads.
+struct CountingFiles final : os::Files {
+  int reads = 0;
+  std::optional<std::vector<uint8_t>> Read(std::u16string_view path, size_t maxBytes) override {
+    ++reads;
+    return os::Files::Read(path, maxBytes);
+  }
+};
+
+// The list follows the files while it is open: a save replaced or deleted behind its back shows
+// at the next frame, and an unchanged file is not read again.
+TEST_F(TitleFixture, SlotListFollowsTheFilesFrameByFrame) {
+  namespace fs = std::filesystem;
+  MapSceneEntity& m = fx.scene();
+  System& s = *fx.game->system;
+  m.ResetForNewGame();
+  CLoadFile loader(fx.game->system, fx.game->mapScene);
+  const fs::path save = exe.path() / "save0001.dat";
+  s.runtime.playFramesLow = 666420;  // 3:05:07
+  ASSERT_TRUE(loader.WriteSaveFile(exe.u16() + u"save0001.dat", 0));
+  fs::copy_file(save, exe.path() / "first.dat");
+  s.runtime.playFramesLow = 216000;  // 1:00:00
+  m.characterAbsent[m.partyMembers[1]] = 1;
+  ASSERT_TRUE(loader.WriteSaveFile(exe.u16() + u"save0001.dat", 0));
+  fs::copy_file(save, exe.path() / "second.dat");
+  fs::copy_file(exe.path() / "first.dat", save, fs::copy_options::overwrite_existing);
+
+  CountingFiles files;
+  fx.host.host.files = &files;
+  CMenuVoDX view;
+  struct Shown {
+    int times = 0, portraits = 0;
+  };
+  auto frame = [&]() {
+    fx.game->graphics->ClearSpriteQueue();
+    view.DrawSaveSlotTimes();
+    view.DrawSaveSlotSummaries();
+    Shown out;
+    for (const QueuedQuad& q : QueuedQuads(*fx.game->graphics)) {
+      if (q.slot == kAsciiTexture && q.y == 60 && q.x < 744) ++out.times;
+      if (q.slot == 131 && q.x < 744) ++out.portraits;
+    }
+    return out;
+  };
+  ASSERT_EQ(view.RefreshSaveSlots(), 1);  // the list opens
+  Shown shown = frame();
+  EXPECT_EQ(m.saveSlots[0].playTimeFrames, 666420u);
+  EXPECT_EQ(shown.times, 10);
+  const int portraitsBefore = shown.portraits;
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(files.reads, 1);  // the read when the list opened
+
+  // Replaced by another game, the way a save is written: a new file renamed over the old one.
+  fs::copy_file(exe.path() / "second.dat", exe.path() / "incoming.tmp");
+  fs::rename(exe.path() / "incoming.tmp", save);
+  shown = frame();
+  EXPECT_EQ(m.saveSlots[0].playTimeFrames, 216000u);
+  EXPECT_EQ(shown.portraits, portraitsBefore - 1);
+  EXPECT_EQ(files.reads, 2);
+
+  // Rewritten in place (a moment later: the clock of file times is coarser than a frame here).
+  const auto before = fs::last_write_time(save);
+  fs::copy_file(exe.path() / "first.dat", save, fs::copy_options::overwrite_existing);
+  fs::last_write_time(save, before + std::chrono::seconds(1));
+  frame();
+  EXPECT_EQ(m.saveSlots[0].playTimeFrames, 666420u);
+
+  fs::remove(save);
+  shown = frame();
+  EXPECT_EQ(shown.times, 0);
+  EXPECT_EQ(shown.portraits, 0);
+  fx.host.host.files = &fx.host.files;
 }
 
 }  // namespace

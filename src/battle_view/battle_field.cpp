@@ -743,7 +743,7 @@ void CObjectVoDXBtl30::DrawEffects(const EffectParams& p) {
     const int32_t r = b.reflectTarget;
     const bool enemy = (mode == 1) == modeOneIsEnemy;
     if (enemy) {
-      enemyAnchor(Clamp(r >= kBattlePartySize ? r - kBattlePartySize : r, 0, kBattleEnemySlots - 1), x, y);
+      enemyAnchor(Clamp(r, 0, kBattleEnemySlots - 1), x, y);
     } else {
       const int32_t k = Clamp(r, 0, kBattlePartySize - 1);
       if (modeOneIsEnemy) x = b.party[k].screenX + 48, y = b.party[k].screenY + 96;

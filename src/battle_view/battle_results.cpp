@@ -84,7 +84,7 @@ int32_t CObjectVoDXBtl40::UpdateResults() {
   if (battle_->roundFinished == 1) EndRound();
   CheckDecision();
   if (map_->menuState.windowState[kMenuSlot4] == kWindowClosing) LeaveBattle();
-  if (map_->sceneId == kSceneBattle) WriteStatusLines();
+  WriteStatusLines();  // also on the frame the battle is left
   return 1;
 }
 
@@ -528,19 +528,8 @@ void CObjectVoDXBtl40::GrantRewards() {
     exp += r.expReward;
     gold += r.goldReward;
     if (GameRandom(0, 99) < r.dropChance) {
-      m.itemDropFlags[e] = 1;
-      const int32_t n = Clamp(m.inventoryCount, 0, kInventoryCapacity);
-      int32_t found = -1;
-      for (int32_t k = 0; k < n && found < 0; ++k)
-        if (m.inventoryEntries[k].itemId == r.dropItem) found = k;
-      if (found >= 0) {
-        ++m.itemQuantities[found];
-      } else if (n < kInventoryCapacity) {
-        m.inventoryEntries[n].itemId = r.dropItem;
-        m.inventoryEntries[n].sortIndex = n;
-        m.itemQuantities[n] = 1;
-        m.inventoryCount = n + 1;
-      }
+      // A drop the bag cannot hold is left behind and not listed.
+      m.itemDropFlags[e] = InventoryAdd(m, r.dropItem, 1) ? 1 : 0;
     } else {
       m.itemDropFlags[e] = 0;
     }

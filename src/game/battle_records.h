@@ -212,7 +212,7 @@ struct BattleRecordFields {
   int32_t emptiedSlot[kBattlePartySize];
   int32_t notEnoughPower;
   int32_t silenceInflicted;
-  int32_t reflectTarget;
+  int32_t reflectTarget;  // the battler that reflected, by its place on its own side
   int32_t reflectMode[kBattlers];
   uint32_t cursorColor;
   TurnOrderEntry turnOrder[kBattlers];

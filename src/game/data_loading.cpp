@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/state_records.h"
 #include "os/host.h"
+#include "platform/data_path.h"
 #include "platform/le_bytes.h"
 #include "platform/load_file.h"
 #include "platform/load_snd.h"
@@ -48,9 +49,6 @@ class GameStartupLoaders final : public StartupLoaders {
   bool OpenBgmSlot(std::u16string_view path, int n) override {
     return COggVStm(system_).OpenSlot(path, n);
   }
-  bool LoadLoopFile(std::u16string_view path, int n) override {
-    return CLoadSnd(g_game->audio, system_).LoadLoopFile(path, n);
-  }
   bool CreateBgmVoice() override { return CLoadSnd(g_game->audio, system_).CreateBgmVoice(); }
   bool StartBgmThread() override { return CLoadSnd(g_game->audio, system_).StartBgmThread(); }
 
@@ -88,14 +86,17 @@ bool LoadSound(System& system, MapSceneEntity& scene, CLoadFile& files, StartupL
   if (!files.LoadSoundList(data + u"ogg\\ogg_0000.txt")) return false;
   auto line = [&](int n) {
     const char16_t* s = scene.soundFileList[n];
-    return data + std::u16string(s, std::find(s, s + kFileListLineUnits, u'\0'));
+    const auto end = std::find(s, s + kFileListLineUnits, u'\0');
+    return DataListPath(data, std::u16string_view(s, static_cast<size_t>(end - s)));
   };
-  for (int n = 0; n < kSoundEffects; ++n)
-    if (!loaders.LoadSeOgg(line(kFirstEffectLine + n), n)) return false;
+  for (int n = 0; n < kSoundEffects; ++n) {
+    const auto path = line(kFirstEffectLine + n);
+    if (!path || !loaders.LoadSeOgg(*path, n)) return false;
+  }
+  // Each track with its loop-point file.
   for (int n = 0; n < kMusicTracks; ++n) {
-    const std::u16string path = line(n);
-    if (!loaders.OpenBgmSlot(path, n)) return false;
-    if (!loaders.LoadLoopFile(path + u".sli", n)) return false;
+    const auto path = line(n);
+    if (!path || !loaders.OpenBgmSlot(*path, n)) return false;
   }
   if (!loaders.CreateBgmVoice()) return false;
   return loaders.StartBgmThread();

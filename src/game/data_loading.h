@@ -15,7 +15,6 @@ class StartupLoaders {
   virtual ~StartupLoaders() = default;
   virtual bool LoadSeOgg(std::u16string_view path, int n) = 0;     // CXa2::LoadSeOgg
   virtual bool OpenBgmSlot(std::u16string_view path, int n) = 0;   // COggVStm::OpenSlot
-  virtual bool LoadLoopFile(std::u16string_view path, int n) = 0;  // CLoadSnd::LoadLoopFile
   virtual bool CreateBgmVoice() = 0;                               // CLoadSnd::CreateBgmVoice
   virtual bool StartBgmThread() = 0;                               // CLoadSnd::StartBgmThread
   virtual bool LoadTextures(int32_t mode) = 0;                     // CReSur::LoadTextures

@@ -9,6 +9,7 @@
 #include "game/map_records.h"
 #include "game/state_records.h"
 #include "os/host.h"
+#include "platform/data_path.h"
 #include "platform/le_bytes.h"
 #include "platform/load_file.h"
 #include "platform/messages.h"
@@ -88,6 +89,8 @@ bool Game::LoadMap(std::u16string_view scenarioList, std::u16string_view mapText
   MapSceneEntity* m = mapScene;
   const std::u16string& data = system->runtime.dataPath;
   auto path = [&](std::u16string_view name) { return data + std::u16string(name); };
+  // A name read from the scenario list.
+  auto listed = [&](int line) { return DataListPath(data, SlotName(m->scenarioFileList[line])); };
 
   CLoadFile loader(system, m);
 
@@ -95,14 +98,20 @@ bool Game::LoadMap(std::u16string_view scenarioList, std::u16string_view mapText
   if (!loader.LoadScenarioFileList(path(scenarioList))) return false;
 
   // 2. The map file with its 19 planes (a missing or malformed file leaves no planes).
-  if (!loader.LoadMapFile(path(SlotName(m->scenarioFileList[0])))) return false;
+  const auto mapPath = listed(0);
+  if (!mapPath) {
+    loader.FreeMapPlanes();
+    return false;
+  }
+  if (!loader.LoadMapFile(*mapPath)) return false;
 
   // 3. The eight object pages; the people face as the last page says.
   for (int p = 0; p < kObjectPageCount; ++p) {
-    const std::u16string pagePath = path(SlotName(m->scenarioFileList[1 + p]));
-    auto pageBytes = g_host->files->Read(pagePath, ObjectPageFile::kReadBytes);
+    const auto pagePath = listed(1 + p);
+    if (!pagePath) return false;
+    auto pageBytes = g_host->files->Read(*pagePath, ObjectPageFile::kReadBytes);
     if (!pageBytes) {
-      ShowMissingFile(pagePath);
+      ShowMissingFile(*pagePath);
       return false;
     }
     for (int j = 0; j < kMapObjectCount; ++j) {
@@ -144,10 +153,11 @@ bool Game::LoadMap(std::u16string_view scenarioList, std::u16string_view mapText
   if (!textures.LoadTextures(3)) return false;
 
   // 8. The enemy groups into the formations.
-  const std::u16string groupPath = path(SlotName(m->scenarioFileList[9]));
-  auto groupBytes = g_host->files->Read(groupPath, EnemyGroupFile::kReadBytes);
+  const auto groupPath = listed(9);
+  if (!groupPath) return false;
+  auto groupBytes = g_host->files->Read(*groupPath, EnemyGroupFile::kReadBytes);
   if (!groupBytes) {
-    ShowMissingFile(groupPath);
+    ShowMissingFile(*groupPath);
     return false;
   }
   EnemyGroupFile::Unpack(*groupBytes, *m);

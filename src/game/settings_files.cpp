@@ -2,6 +2,7 @@
 // name of the data folder), both beside the executable.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "os/host.h"
@@ -13,6 +14,13 @@ namespace {
 constexpr size_t kIniSize = 40;
 constexpr size_t kDirTxtReadBytes = 160;  // 80 characters after the byte-order mark
 constexpr size_t kDirTxtMaxUnits = 160;   // written back
+// The texture-coordinate offset: at most half a texel of the 512-texel textures.
+constexpr float kMaxUvBias = 1.0f / 1024.0f;
+
+float SensibleUvBias(float stored) {
+  if (std::isfinite(stored) && std::fabs(stored) <= kMaxUvBias) return stored;
+  return GameIniMirror{}.iniUvBias;
+}
 }  // namespace
 
 bool CLoadFile::ReadGameIni(std::u16string_view path) {
@@ -28,7 +36,7 @@ bool CLoadFile::ReadGameIni(std::u16string_view path) {
     m.iniFullscreen = b[2];
     m.iniVsync = b[3];
     m.iniSpare4 = b[4];
-    m.iniUvBias = le::F32(v, 5);
+    m.iniUvBias = SensibleUvBias(le::F32(v, 5));
     m.iniSpareFloat = le::F32(v, 9);
     m.iniSpare13 = b[13];
     m.iniSpare14 = b[14];

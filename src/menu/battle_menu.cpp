@@ -24,8 +24,6 @@ TargetList g_targetLists[6];
 KeyRepeat g_repeatCursor;
 KeyRepeat g_repeatSide;
 int32_t g_resultPressLatch = 0;
-// A cancel press is acted on once.
-int32_t g_cancelLatch = 0;
 
 constexpr int32_t kConfirm = 1, kCancel = 2, kKeyA = 4, kKeyS = 8;
 
@@ -58,9 +56,7 @@ CMenuVoDXBtl::CMenuVoDXBtl()
 void CMenuVoDXBtl::UpdateBattleMenu() {
   MapSceneEntity& m = *mapScene;
   int32_t* ws = m.menuState.windowState;
-  const bool cancelHeld = (system->input.buttonBits & kCancel) != 0;
-  cancelPress_ = cancelHeld && !g_cancelLatch;
-  g_cancelLatch = cancelHeld ? 1 : 0;
+  cancelHeld_ = (system->input.buttonBits & kCancel) != 0;
   if ((ws[kMenuSlotCommand] == 0 || ws[kMenuSlotCommand] == kBtlOpening) && m.battleTurnRunning == 0)
     OpenMemberWindow();
   if (m.battleTurnRunning == 0) {
@@ -111,6 +107,8 @@ void CMenuVoDXBtl::OpenMemberWindow() {
       break;
     }
     if (++b.commandMember >= pc) {
+      // The window that began to open for the members passed over is put away: left at its
+      // first step it would stand as a stray frame through the whole round.
       ms.openStep[0] = 0;
       HandOver();
       return;
@@ -151,7 +149,7 @@ void CMenuVoDXBtl::ChooseCommand() {
         m.targetCursorsShown = 0;
         state = kBtlOpenList;
       }
-    } else if (cancelPress_ && ms.windowState[kMenuSlot6] != kWindowActive &&
+    } else if (cancelHeld_ && ms.windowState[kMenuSlot6] != kWindowActive &&
                ms.windowState[kMenuSlot6] != kWindowClosing) {
       PreviousMember();
     }
@@ -219,7 +217,7 @@ void CMenuVoDXBtl::RunList() {
   } else if (list == kWindowOpen) {
     if (!(buttons & kConfirm)) list = kWindowActive;
   } else if (list == kWindowActive) {
-    if (cancelPress_ && descClosed && state == kBtlChooseFromList) {
+    if (cancelHeld_ && descClosed && state == kBtlChooseFromList) {
       if (audio) audio->PlaySe(0);
       list = kWindowClosing;
     }
@@ -261,7 +259,7 @@ void CMenuVoDXBtl::RunList() {
     if (col == kDirLeft) ms.cursorX[2] = ms.cursorX[2] == 0 ? 2 : ms.cursorX[2] - 1;
   }
   if (!descClosed) return;
-  if (cancelPress_) {
+  if (cancelHeld_) {
     m.battleMagicListOpen = 0;
     m.battleItemListOpen = 0;
     state = kBtlListCancelled;
@@ -376,7 +374,7 @@ void CMenuVoDXBtl::ChooseTarget() {
   if (state != kBtlChooseTarget || ms.windowState[kMenuSlot6] != kWindowClosed) return;
   if (buttons & kConfirm) {
     FinishMember();
-  } else if (cancelPress_) {
+  } else if (cancelHeld_) {
     if (cmd == kCommandMagic || cmd == kCommandItem) {
       m.targetCursorsShown = 0;
       state = kBtlOpenList;
@@ -465,7 +463,7 @@ void CMenuVoDXBtl::RunDescription() {
   } else if (desc == kWindowOpen) {
     if (!(buttons & (kKeyA | kCancel | kConfirm))) desc = kWindowActive;
   } else if (desc == kWindowActive) {
-    if ((cancelPress_ || (buttons & kKeyA)) && listInUse && state != kBtlChooseTarget && state != kBtlCommandChosen) {
+    if ((cancelHeld_ || (buttons & kKeyA)) && listInUse && state != kBtlChooseTarget && state != kBtlCommandChosen) {
       if (audio) audio->PlaySe(0);
       desc = kWindowClosing;
     }
@@ -524,7 +522,6 @@ void CMenuVoDXBtl::ResetTextProgress() {
   TextProgress& t = mapScene->textProgress;
   t.charsShown = 0;
   t.pageDone = 0;
-  t.redrawPage = 1;
 }
 
 bool ReviveTargetMode(const MapSceneEntity& m, int32_t& mode) {

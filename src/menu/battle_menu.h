@@ -80,7 +80,7 @@ class CMenuVoDXBtl : public Menu {
   void DrawLists();
   void DrawResults();
 
-  bool cancelPress_ = false;
+  bool cancelHeld_ = false;
 };
 
 // Known-magic upkeep of one character: sorted by magic id, duplicates removed over a few frames.

@@ -252,7 +252,6 @@ void CMenuVoDXBtl::DrawDescription(int32_t, int32_t kind) {
   TextProgress& t = m.textProgress;
   if (t.descriptionIndex != t.lastDescriptionIndex) {
     ResetTextProgress();
-    t.redrawPage = 0;
     t.lastDescriptionIndex = t.descriptionIndex;
   }
   const int32_t offset = 3 * ms.cursorY[2] + ms.cursorX[2];

@@ -157,7 +157,7 @@ void StepCommandWindow(FieldMenuFrame& f) {
   } else if (st == kWindowOpen) {
     if (!menuButton) st = kWindowActive;
   } else if ((st == kWindowActive && f.Cancel() && f.State(2) == 0 && f.State(3) == 0) || st == kWindowClosing) {
-    StepWindowClosing(st, ctr);  // closes without a sound
+    StepWindowClosingToZero(st, ctr);  // closes without a sound
     if (st == kWindowFinished) {
       f.State(kMenuSlotTalk) = 0;
       f.ms.shopState = 0;

@@ -90,6 +90,14 @@ void StepWindowClosing(int32_t& state, int32_t& counter) {
   }
 }
 
+void StepWindowClosingToZero(int32_t& state, int32_t& counter) {
+  state = kWindowClosing;
+  if (--counter < 1) {
+    counter = 0;
+    state = kWindowFinished;
+  }
+}
+
 int32_t KeyRepeat::Step(int32_t& timer, int32_t held, int32_t first, int32_t second, int32_t limit) {
   int32_t stepped = 0;
   const bool any = (held & (first | second)) != 0;

@@ -49,6 +49,9 @@ class Menu {
 // frame and on the frame after it reached 0 the window is Finished.
 void StepWindowOpening(int32_t& state, int32_t& counter);
 void StepWindowClosing(int32_t& state, int32_t& counter);
+// The closing of the title, load and field command windows: Finished on the frame the counter
+// reaches 0.
+void StepWindowClosingToZero(int32_t& state, int32_t& counter);
 
 // Key repeat of one cursor group (two opposite directions sharing one timer). A press steps at
 // once, a held direction steps again after `limit` frames and then every few frames; releasing

@@ -22,8 +22,11 @@ class CMenuVoDX : public Menu {
   // Back to the title (flag 0) or to the ending picture, once the screen is fully covered.
   void ReturnToTitle(int32_t flag);
 
-  // The save slot list. The slots are read from their files when a list opens and after a save
-  // (RefreshSaveSlots; 0 when a file that exists fails to read); the draws show what was read.
+  // The save slot list, true to the files on every frame it is drawn: each draw compares every
+  // file's stamp with the one last read and reads again only a changed file (SyncSaveSlots; 0
+  // when a file that exists fails to read, its slot in failedSlot). RefreshSaveSlots reads
+  // every file again, as when a list opens and after a save.
+  int32_t SyncSaveSlots(int32_t* failedSlot);
   int32_t RefreshSaveSlots();
   void DrawSaveSlotTimes();
   int32_t DrawSaveSlotSummaries();

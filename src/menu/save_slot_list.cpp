@@ -2,6 +2,9 @@
 #include "game/game.h"
 #include "game/state_records.h"
 #include "menu/menu_vodx.h"
+#include <optional>
+
+#include "os/files.h"
 #include "os/host.h"
 #include "platform/load_file.h"
 #include "platform/system_record.h"
@@ -14,28 +17,46 @@ constexpr int32_t kFirstSlotLabel = 75;  // system string 75 + k labels slot k
 int32_t SlotLeft(int32_t k) { return 314 + 440 * (k % 2); }
 int32_t SlotTop(int32_t k) { return 90 * (k / 2); }
 
-// Which slots had a file when the list last read them (not saved).
-bool g_saveSlotPresent[16] = {};
+// What the list last found of each slot's file (not saved). A slot is read again only when its
+// file's stamp changes; one that failed to read shows its label only until its file changes.
+struct SlotFile {
+  bool checked = false;
+  std::optional<os::FileStamp> stamp;
+  bool present = false;
+};
+SlotFile g_slotFiles[16];
 
 }  // namespace
 
-int32_t CMenuVoDX::RefreshSaveSlots() {
+int32_t CMenuVoDX::SyncSaveSlots(int32_t* failedSlot) {
+  if (failedSlot) *failedSlot = 16;
   for (int32_t k = 0; k < 16; ++k) {
+    SlotFile& s = g_slotFiles[k];
     const std::u16string path = system->runtime.exeFolder + SaveFileName(k);
-    g_saveSlotPresent[k] = g_host->files->Exists(path);
-    if (!g_saveSlotPresent[k]) continue;
-    CLoadFile loader(system, mapScene);
-    if (!loader.ReadSaveFile(path, k)) {
-      for (int32_t j = k; j < 16; ++j) g_saveSlotPresent[j] = false;  // no portraits from here on
+    std::optional<os::FileStamp> stamp = g_host->files->Stamp(path);
+    if (s.checked && stamp == s.stamp) continue;
+    s.checked = true;
+    s.stamp = stamp;
+    s.present = stamp.has_value();
+    if (!s.present) continue;
+    if (!CLoadFile(system, mapScene).ReadSaveFile(path, k)) {
+      s.present = false;
+      if (failedSlot) *failedSlot = k;
       return 0;
     }
   }
   return 1;
 }
 
+int32_t CMenuVoDX::RefreshSaveSlots() {
+  for (SlotFile& s : g_slotFiles) s.checked = false;
+  return SyncSaveSlots(nullptr);
+}
+
 void CMenuVoDX::DrawSaveSlotTimes() {
+  SyncSaveSlots(nullptr);
   for (int32_t k = 0; k < 16; ++k) {
-    if (!g_saveSlotPresent[k]) continue;
+    if (!g_slotFiles[k].present) continue;
     const SaveSlotImage& img = mapScene->saveSlots[k];
     const std::u16string text = FormatPlayTime(img.playTimeFrames, img.playTimeHigh);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -48,6 +69,8 @@ void CMenuVoDX::DrawSaveSlotTimes() {
 
 int32_t CMenuVoDX::DrawSaveSlotSummaries() {
   MapSceneEntity& m = *mapScene;
+  int32_t failed = 16;
+  const int32_t result = SyncSaveSlots(&failed);
   for (int32_t k = 0; k < 16; ++k) {
     const int32_t slot = kFirstSlotLabel + k + 1;  // system string n sits in slot n + 1
     const int32_t len = m.systemStringLengths[slot];
@@ -58,8 +81,8 @@ int32_t CMenuVoDX::DrawSaveSlotSummaries() {
       QueueQuad(cell.page, SlotLeft(k) + 20 * j, SlotTop(k) + 4, 25, 25, cell.cellU, cell.cellV, 25, 25);
     }
   }
-  for (int32_t k = 0; k < 16; ++k) {
-    if (!g_saveSlotPresent[k]) continue;
+  for (int32_t k = 0; k < failed; ++k) {  // a failed read ends this frame's portraits
+    if (!g_slotFiles[k].present) continue;
     const SaveSlotImage& img = m.saveSlots[k];
     for (int32_t p = 0; p < m.partyCount && p < 5; ++p) {
       const int32_t ch = img.savedParty[p];
@@ -69,5 +92,5 @@ int32_t CMenuVoDX::DrawSaveSlotSummaries() {
                 (ch % 8) * 32, (ch / 8) * 80, 32, 80);
     }
   }
-  return 1;
+  return result;
 }

@@ -79,21 +79,6 @@ std::string Format8(int32_t v) {
 }  // namespace
 
 
-bool InventoryAdd(MapSceneEntity& m, int32_t id, int32_t count) {
-  for (int32_t k = 0; k < m.inventoryCount && k < kInventoryCapacity; ++k) {
-    if (m.inventoryEntries[k].itemId == id) {
-      m.itemQuantities[k] += count;
-      return true;
-    }
-  }
-  if (m.inventoryCount < 0 || m.inventoryCount >= kInventoryCapacity) return false;
-  const int32_t k = m.inventoryCount++;
-  m.inventoryEntries[k].sortIndex = k;
-  m.inventoryEntries[k].itemId = id;
-  m.itemQuantities[k] = count;
-  return true;
-}
-
 
 void CMenuVoDX::UpdateShop() {
   MapSceneEntity& m = *mapScene;
@@ -140,8 +125,7 @@ void CMenuVoDX::UpdateShop() {
     const int32_t* pane = paneState(focus);
     if (!z && !x && (!pane || *pane != kWindowOpening)) s = kWindowActive;
   } else if (s == kWindowActive && x && focus == kFocusTabs && ms.shopPaneState[0] == kWindowClosed) {
-    audio->PlaySe(0);
-    StepWindowClosing(s, ms.openStep[0]);
+    StepWindowClosing(s, ms.openStep[0]);  // closes without a sound
   } else if (s == kWindowClosing) {
     StepWindowClosing(s, ms.openStep[0]);
     if (s == kWindowFinished) {

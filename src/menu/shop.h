@@ -9,6 +9,3 @@
 inline constexpr int32_t kShopPaneEntered = 5;      // shopState: a pane was just entered
 inline constexpr int32_t kShopInventorySlots = 303;  // the item slots the lists offer
 
-// Adds count of item id: to its entry, or as a new entry at the end. False when no entry is
-// left in the inventory array.
-bool InventoryAdd(MapSceneEntity& m, int32_t id, int32_t count);

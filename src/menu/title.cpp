@@ -46,6 +46,18 @@ void ResetTitleState() {
   g_titleRepeat = g_rowRepeat = g_columnRepeat = KeyRepeat{};
 }
 
+void ReopenTitleAfterFailedStart(MapSceneEntity& m) {
+  MenuState& ms = m.menuState;
+  ms.windowState[kTitleSlot] = kWindowOpen;  // active again once confirm is released
+  ms.openStep[kTitleSlot - 1] = 8;
+  ms.windowState[kLoadSlot] = kWindowClosed;
+  ms.openStep[kLoadSlot - 1] = 0;
+  m.saveExists = 0;
+  g_continueChosen = 0;
+  m.fadeCover = 0;
+  m.fadeUncover = 1;
+}
+
 CTitleVoDX::CTitleVoDX() : audio(g_game->audio), system(g_game->system), mapScene(g_game->mapScene) {}
 
 void CTitleVoDX::Draw() {
@@ -99,7 +111,7 @@ int32_t CTitleVoDX::Update() {
              (cursor == kTitleNewGame || (loadOpen && m.saveExists == 1))) {
     if (title == kWindowActive) audio->PlaySe(0);
     if (cursor == kTitleContinue) load = kWindowClosing;
-    StepWindowClosing(title, titleCounter);
+    StepWindowClosingToZero(title, titleCounter);
   } else if (title == kWindowFinished && !confirm && !loading) {
     if (cursor == kTitleNewGame) {
       m.fadeCover = 1;
@@ -137,7 +149,7 @@ int32_t CTitleVoDX::Update() {
       load = kWindowActive;
     } else if (((load == kWindowActive && cancel) || load == kWindowClosing) && !loading) {
       if (load == kWindowActive) audio->PlaySe(0);
-      StepWindowClosing(load, loadCounter);
+      StepWindowClosingToZero(load, loadCounter);
     } else if (load == kWindowFinished && !confirm && !cancel && !loading) {
       load = kWindowClosed;
     }

@@ -32,3 +32,6 @@ inline constexpr int32_t kNewGameY = 2736;  // tile 57
 
 // Forgets the title's file-level state (for tests and a fresh title).
 void ResetTitleState();
+// After a game that could not start (its loader has shown the message): the title again,
+// uncovering, the title window open with its cursor where it was, the load window closed.
+void ReopenTitleAfterFailedStart(MapSceneEntity& m);

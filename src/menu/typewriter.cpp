@@ -1,5 +1,7 @@
 // Typewriter text: talk pages and item and magic descriptions revealed one unit a frame, each
 // unit rendered into its own glyph texture (528 + k); the blinking end-of-page prompt.
+#include <string>
+
 #include "game/game.h"
 #include "game/state_records.h"
 #include "menu/menu_vodx.h"
@@ -13,16 +15,32 @@ namespace {
 constexpr int32_t kPageStart = kTextPageStart;
 constexpr int32_t kPageUnits = kTextEntryUnits - kPageStart;
 
+std::u16string g_bagFullPage;  // the page of kBagFullMessage
+
 // The page text of the current talk or description, or null when the entry does not exist.
 const char16_t* PageText(const MapSceneEntity& m, int32_t mode, int32_t kind) {
   if (mode == 0) {
     const int32_t n = m.textProgress.messageIndex;
+    if (n == kBagFullMessage) return g_bagFullPage.c_str();
     return n >= 0 && n < kTalkTextEntries ? m.talkTexts[n] + kPageStart : nullptr;
   }
   return DescriptionPage(m, kind);
 }
 
 }  // namespace
+
+void PrepareBagFullPage(const MapSceneEntity& m, int32_t speakerMessage) {
+  g_bagFullPage.clear();
+  if (speakerMessage >= 0 && speakerMessage < kTalkTextEntries) {
+    const char16_t* page = m.talkTexts[speakerMessage] + kPageStart;
+    for (int32_t k = 0; k + 1 < kPageUnits && page[k] != 0; ++k) {
+      if (page[k] == u'\r' && page[k + 1] == u'\n') break;
+      g_bagFullPage += page[k];
+    }
+  }
+  g_bagFullPage += u"\r\n";
+  g_bagFullPage += SystemString(m, 19);
+}
 
 TypewriterFont TypewriterFontFor(int32_t choice) {
   if (choice == 1) return {28, 11, 1};  // VL Gothic, the setting always in use

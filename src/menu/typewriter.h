@@ -19,6 +19,11 @@ struct TypewriterFont {
 };
 TypewriterFont TypewriterFontFor(int32_t choice);
 
+// The talk message that says the bag cannot hold more (system string 19, as the shop says it),
+// under the speaker line of a talk message; PrepareBagFullPage sets it before it is shown.
+inline constexpr int32_t kBagFullMessage = -2;
+void PrepareBagFullPage(const MapSceneEntity& m, int32_t speakerMessage);
+
 // The page of the current description (kind 0 item, 1 magic), or null outside the list.
 const char16_t* DescriptionPage(const MapSceneEntity& m, int32_t kind);
 

@@ -87,7 +87,39 @@ std::string Files::Native(std::u16string_view path) {
   return s;
 }
 
+bool Files::StaysInside(std::u16string_view name) {
+  const std::string native = Native(name);
+  if (!native.empty() && native[0] == '/') return false;
+  int depth = 0;
+  size_t pos = 0;
+  while (pos <= native.size()) {
+    size_t slash = native.find('/', pos);
+    if (slash == std::string::npos) slash = native.size();
+    const std::string_view part(native.data() + pos, slash - pos);
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    pos = slash + 1;
+  }
+  return true;
+}
+
 std::string Files::Resolve(std::u16string_view path) { return ResolveNative(Native(path), Want::File); }
+
+std::optional<FileStamp> Files::Stamp(std::u16string_view path) {
+  const std::string native = Resolve(path);
+  struct stat st{};
+  if (native.empty() || stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  FileStamp s;
+  s.size = static_cast<uint64_t>(st.st_size);
+  s.modifiedNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  s.changedNs = int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+  s.device = static_cast<uint64_t>(st.st_dev);
+  s.inode = static_cast<uint64_t>(st.st_ino);
+  return s;
+}
 
 std::optional<std::vector<uint8_t>> Files::Read(std::u16string_view path, size_t maxBytes) {
   FILE* f = OpenRead(path);
@@ -135,8 +167,11 @@ bool Files::WriteAtomic(std::u16string_view path, std::span<const uint8_t> bytes
     size_t slash = target.rfind('/');
     folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
   }
-  std::string tmp = target + ".tmp" + std::to_string(getpid());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // One temporary name per file (the single-instance lock keeps writers apart): what a write cut
+  // short leaves behind is taken over by the next one instead of piling up.
+  std::string tmp = target + ".tmp";
+  unlink(tmp.c_str());
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < bytes.size()) {

@@ -12,6 +12,16 @@
 
 namespace os {
 
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+  uint64_t size = 0;
+  int64_t modifiedNs = 0;
+  int64_t changedNs = 0;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 class Files {
  public:
   virtual ~Files() = default;
@@ -19,6 +29,8 @@ class Files {
   // The native path of an existing regular file (after the case-insensitive fallback), or empty.
   virtual std::string Resolve(std::u16string_view path);
   bool Exists(std::u16string_view path) { return !Resolve(path).empty(); }
+  // Size, change times and identity of an existing regular file; nullopt when there is none.
+  virtual std::optional<FileStamp> Stamp(std::u16string_view path);
 
   // The whole file, or at most maxBytes of it; nullopt when it cannot be read.
   virtual std::optional<std::vector<uint8_t>> Read(std::u16string_view path,
@@ -26,13 +38,16 @@ class Files {
   // Opens an existing file for binary reading (nullptr when missing).
   virtual FILE* OpenRead(std::u16string_view path);
 
-  // Writes the whole file through a temporary file, flush and rename: a failure leaves the old
-  // file as it was. An existing file keeps its spelling; a new one goes into the folder that
-  // matches without regard to case (folders are not created).
+  // Writes the whole file through a temporary file (the name followed by ".tmp"), flush and
+  // rename: a failure leaves the old file as it was. An existing file keeps its spelling; a new
+  // one goes into the folder that matches without regard to case (folders are not created).
   virtual bool WriteAtomic(std::u16string_view path, std::span<const uint8_t> bytes);
 
   // '\' -> '/', UTF-16 -> UTF-8, no lookup.
   static std::string Native(std::u16string_view path);
+  // True when `name`, put after a folder, names something inside that folder: it is not
+  // absolute and no ".." takes it above the folder (with either separator, as Native reads it).
+  static bool StaysInside(std::u16string_view name);
 };
 
 // The folder of the running executable, with a trailing '/'.

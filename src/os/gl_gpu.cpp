@@ -152,7 +152,8 @@ struct GlGpu::State {
   SDL_GLContext context = nullptr;
   int32_t width = 0, height = 0;
   int32_t swapInterval = -1;
-  bool robust = false;
+  GLenum (*resetStatus)() = nullptr;  // the reset query, when the context tells of resets
+  bool reset = false;                 // a reset was reported
   GLuint programs[4] = {};
   GLuint vao = 0, vbo = 0, ibo = 0, fbo = 0, colorBuffer = 0, emptyTexture = 0;
   std::vector<Chunk> chunks[2];
@@ -212,7 +213,13 @@ int32_t GlGpu::CreateDevice(Window& window, int32_t width, int32_t height,
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  // A context that tells of a GPU reset where the driver offers it; else a plain one.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_ROBUST_ACCESS_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
   s.context = SDL_GL_CreateContext(sdlWindow);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
+  if (!s.context) s.context = SDL_GL_CreateContext(sdlWindow);
   if (!s.context) {
     std::fprintf(stderr, "GL context: %s\n", SDL_GetError());
     s_.reset();
@@ -222,7 +229,18 @@ int32_t GlGpu::CreateDevice(Window& window, int32_t width, int32_t height,
     ReleaseDevice();
     return -3;
   }
-  s.robust = epoxy_has_gl_extension("GL_ARB_robustness");
+  // The reset query: core from 4.5, or by either robustness extension; it tells of a reset only
+  // when the context was made to lose itself on one.
+  if (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_KHR_robustness")) {
+    s.resetStatus = glGetGraphicsResetStatus;
+  } else if (epoxy_has_gl_extension("GL_ARB_robustness")) {
+    s.resetStatus = glGetGraphicsResetStatusARB;
+  }
+  if (s.resetStatus) {
+    GLint strategy = 0;
+    glGetIntegerv(GL_RESET_NOTIFICATION_STRATEGY, &strategy);
+    if (strategy != GL_LOSE_CONTEXT_ON_RESET) s.resetStatus = nullptr;
+  }
 
   // Shaders from the executable's folder.
   const std::string vsText = ReadText(shaderFolder, u"SampleVS.glsl");
@@ -551,8 +569,18 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
 
   bool lost = simulateLoss_;
   simulateLoss_ = false;
-  if (s.robust && glGetGraphicsResetStatusARB() != GL_NO_ERROR) lost = true;
+  if (DeviceStatus() != kGpuOk) lost = true;
   return lost ? kGpuDeviceLost : kGpuOk;
+}
+
+bool GlGpu::HasResetNotification() const { return s_ && s_->context && s_->resetStatus; }
+
+int32_t GlGpu::DeviceStatus() {
+  if (!HasResetNotification()) return kGpuOk;
+  State& s = *s_;
+  // Once reset, the context stays lost: the status is asked only until it says so.
+  if (!s.reset && s.resetStatus() != GL_NO_ERROR) s.reset = true;
+  return s.reset ? kGpuDeviceLost : kGpuOk;
 }
 
 void GlGpu::Finish() {

@@ -33,6 +33,9 @@ class GlGpu final : public Gpu {
                            const uint16_t* texels) override;
   void ReleaseTexture(GpuTexture texture) override;
   int32_t DrawFrame(const GpuFrame& frame) override;
+  int32_t DeviceStatus() override;
+  // The context tells of a reset (the driver offers robustness with lose-context-on-reset).
+  bool HasResetNotification() const;
 
   void SetDrawMode(DrawMode mode) { mode_ = mode; }
   DrawMode drawMode() const { return mode_; }

@@ -67,6 +67,9 @@ class Gpu {
   virtual void ReleaseTexture(GpuTexture texture) = 0;
   // Clears the back buffer to black, draws the quads in order and presents.
   virtual int32_t DrawFrame(const GpuFrame& frame) = 0;
+  // kGpuDeviceLost once the device has been reset by the driver since it was created (it must
+  // be created again), else kGpuOk.
+  virtual int32_t DeviceStatus() = 0;
 };
 
 }  // namespace os

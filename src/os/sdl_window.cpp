@@ -5,6 +5,9 @@
 #include <X11/Xutil.h>
 #endif
 
+#include <cstdio>
+#include <cstring>
+
 #include "os/sdl_events.h"
 #include "os/utf.h"
 
@@ -46,6 +49,12 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::Create(std::u16string_view title, int32_t w, int32_t h) {
   if (!InitSdl()) return false;
+  // Only a real display: SDL falls back to drivers that show nothing when there is none.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    std::fprintf(stderr, "no display (video driver %s)\n", driver ? driver : "none");
+    return false;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -14,6 +14,9 @@
 
 namespace {
 
+// A loop-point file holds two values and their comment lines: far less than this is read.
+constexpr size_t kLoopFileMaxBytes = 65536;
+
 // The file as text: a UTF-16 little-endian or UTF-8 byte-order mark picks the encoding; CR LF
 // reads as LF.
 std::u16string DecodeText(std::span<const uint8_t> b) {
@@ -105,7 +108,7 @@ CLoadSnd::CLoadSnd(CXa2* a, System* s) : audio(a), system(s) {}
 CLoadSnd::~CLoadSnd() = default;
 
 bool CLoadSnd::LoadLoopFile(std::u16string_view path, int n) {
-  auto bytes = g_host && g_host->files ? g_host->files->Read(path) : std::nullopt;
+  auto bytes = g_host && g_host->files ? g_host->files->Read(path, kLoopFileMaxBytes) : std::nullopt;
   if (!bytes) {
     ShowMissingFile(path);
     return false;

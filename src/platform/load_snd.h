@@ -25,8 +25,8 @@ class CLoadSnd {
   CLoadSnd(CXa2* audio, System* system);
   virtual ~CLoadSnd();
 
-  // Reads the loop-point file into entry n of System's loop tables; a file that cannot be read
-  // gives the missing-file message and false.
+  // Reads the loop-point file (its first 64 KiB at most) into entry n of System's loop tables; a
+  // file that cannot be read gives the missing-file message and false.
   bool LoadLoopFile(std::u16string_view path, int n);
   // The music voice and the 64 track buffers, at the music volume.
   bool CreateBgmVoice();

@@ -4,7 +4,8 @@
 #include <string_view>
 
 void ShowMessage(std::u16string_view text, std::u16string_view caption = u"Message");
-// The missing-file message: the path and "ファイルが見つかりません" joined by "%s %s".
+// The missing-file message: the path (as the file system names it) and "ファイルが見つかりません"
+// joined by "%s %s".
 void ShowMissingFile(std::u16string_view path);
-// "%s %s" of a path and a reason, caption "Message".
+// "%s %s" of a path (as the file system names it) and a reason, caption "Message".
 void ShowPathMessage(std::u16string_view path, std::u16string_view reason);

@@ -30,18 +30,36 @@ class VorbisDecoder final : public PcmDecoder {
  public:
   ~VorbisDecoder() override { ov_clear(&vorbisFile); }  // closes musicFile
   long Read(char* buffer, int bytes, int* section) override {
+    if (heldPos < heldBytes && bytes > 0) {  // the bytes decoded at open come first
+      const int n = std::min(bytes, heldBytes - heldPos);
+      std::memcpy(buffer, held + heldPos, static_cast<size_t>(n));
+      heldPos += n;
+      *section = heldSection;
+      return n;
+    }
     return ov_read(&vorbisFile, buffer, bytes, 0, 2, 1, section);
   }
-  bool SeekFrame(int64_t frame) override { return ov_pcm_seek(&vorbisFile, frame) == 0; }
+  bool SeekFrame(int64_t frame) override {
+    heldPos = heldBytes = 0;
+    return ov_pcm_seek(&vorbisFile, frame) == 0;
+  }
   int64_t TotalFrames() override {
     const ogg_int64_t total = ov_pcm_total(&vorbisFile, -1);
     return total < 0 ? -1 : total;
   }
   int Channels() override { return vorbisInfo ? vorbisInfo->channels : 2; }
+  // Decodes the stream's first bytes, kept for the first Read: false when it gives none.
+  bool Probe() {
+    const long r = ov_read(&vorbisFile, held, sizeof held, 0, 2, 1, &heldSection);
+    heldBytes = r > 0 ? static_cast<int>(r) : 0;
+    return r > 0;
+  }
 
   OggVorbis_File vorbisFile{};
   vorbis_info* vorbisInfo = nullptr;
   FILE* musicFile = nullptr;
+  char held[4096];
+  int heldBytes = 0, heldPos = 0, heldSection = 0;
 };
 
 }  // namespace
@@ -67,6 +85,12 @@ std::unique_ptr<PcmDecoder> OpenVorbis(FILE* file, VorbisOpenError* error) {
     *error = VorbisOpenError::NoInfo;
     return nullptr;  // the decoder and its file are released here
   }
+  // A stream that fails on its first packet must not be read again: the decoder is not safe
+  // after an error.
+  if (!d->Probe()) {
+    *error = VorbisOpenError::NoAudio;
+    return nullptr;
+  }
   return d;
 }
 
@@ -83,38 +107,39 @@ bool COggVStm::OpenSlot(std::u16string_view path, int n) {
     std::fprintf(stderr, "Open Error : %s", os::ToUtf8(path).c_str());
     return false;
   }
-  s.isOpen = 1;
+  // A file that does not decode leaves its track silent; the game goes on without it.
   VorbisOpenError error;
   s.decoder = OpenVorbis(f, &error);
-  if (error == VorbisOpenError::NotOgg) {
+  if (error == VorbisOpenError::NotOgg)
     std::fprintf(stderr, "Input does not appear to be an Ogg bitstream.\n");
-    s.isOpen = 0;
-    return false;
-  }
-  if (error == VorbisOpenError::NoInfo) {
+  else if (error == VorbisOpenError::NoInfo)
     std::fprintf(stderr, "Get Info Error\n");
-    s.isOpen = 0;
-    return false;
-  }
-  s.loopReached = 0;
-  s.bytesSinceLoopStart = 0;
-  s.loopStartBytes = 0;
+  else if (error == VorbisOpenError::NoAudio)
+    std::fprintf(stderr, "Decode Error : %s\n", os::ToUtf8(path).c_str());
+  s.isOpen = s.decoder ? 1 : 0;
   std::u16string loopFile(path);
   loopFile += u".sli";
-  if (!CLoadSnd(nullptr, system).LoadLoopFile(loopFile, n)) return false;
-  Rewind(n);
-  return true;
+  // The stream stands at its start: no seek.
+  return CLoadSnd(nullptr, system).LoadLoopFile(loopFile, n);
 }
 
-void COggVStm::Rewind(int n) {
-  if (n < 0 || n >= kBgmTrackCount) return;
-  OggSlot& s = g_oggSlots[n];
+namespace {
+void ClearCounters(OggSlot& s) {
   s.bytesThisRead = 0;
   s.lastReadResult = 0;
   s.loopReached = 0;
   s.bytesSinceLoopStart = 0;
   s.loopStartBytes = 0;
-  if (s.isOpen && s.decoder) s.decoder->SeekFrame(0);
+}
+}  // namespace
+
+void COggVStm::Rewind(int n) {
+  if (n < 0 || n >= kBgmTrackCount) return;
+  OggSlot& s = g_oggSlots[n];
+  const bool atStart = s.loopStartBytes + s.bytesSinceLoopStart == 0;
+  ClearCounters(s);
+  // A stream still at its start is left alone; one whose seek fails goes silent.
+  if (s.isOpen && s.decoder && !atStart && !s.decoder->SeekFrame(0)) CloseSlot(n);
 }
 
 void COggVStm::CloseSlot(int n) {
@@ -122,6 +147,7 @@ void COggVStm::CloseSlot(int n) {
   OggSlot& s = g_oggSlots[n];
   s.decoder.reset();
   s.isOpen = 0;
+  ClearCounters(s);
   s.rewindPending = false;
 }
 
@@ -147,16 +173,20 @@ void COggVStm::ReadLooped(int32_t bytes, int n, uint8_t* buffer) {
   if (loopEnd >= 0 && loopStart >= loopEnd) loopStart = 0;
   const int64_t endBytes = loopEnd < 0 ? INT64_MAX : loopEnd * frameBytes;
 
-  // The loop end, or the stream ended (or failed) before it: on at the loop start. A loop that
-  // yields nothing at all leaves silence.
-  bool readSinceJump = true;
+  // At the loop end, or where the stream ends before it, playback goes on at the loop start. A
+  // stream that delivered nothing since its start or the last jump has nothing more to give:
+  // the rest is silence, without a seek.
+  bool failed = false;
   auto jump = [&]() {
-    if (!readSinceJump || !d.SeekFrame(loopStart)) return false;
+    if (s.bytesSinceLoopStart == 0) return false;
+    if (!d.SeekFrame(loopStart)) {
+      failed = true;
+      return false;
+    }
     s.loopReached = 1;
     s.loopStartBytes = loopStart * frameBytes;
     s.bytesSinceLoopStart = 0;
     s.loopReached = 0;
-    readSinceJump = false;
     return true;
   };
   while (s.bytesThisRead < bytes) {
@@ -166,15 +196,19 @@ void COggVStm::ReadLooped(int32_t bytes, int n, uint8_t* buffer) {
       const long r = d.Read(reinterpret_cast<char*>(buffer) + s.bytesThisRead,
                             static_cast<int>(want), &s.currentSection);
       s.lastReadResult = static_cast<int32_t>(r);
+      failed = r < 0;  // a decoder that failed is not used again
       if (r > 0) {
         s.bytesThisRead += static_cast<int32_t>(r);
         s.bytesSinceLoopStart += r;
-        readSinceJump = true;
         if (position + r < endBytes) continue;
       }
     }
-    if (!jump()) {
+    if (failed || !jump()) {
       std::memset(buffer + s.bytesThisRead, 0, static_cast<size_t>(bytes - s.bytesThisRead));
+      if (failed) {
+        CloseSlot(n);  // the track goes silent
+        return;
+      }
       s.bytesThisRead = bytes;
     }
   }

@@ -23,10 +23,11 @@ class PcmDecoder {
   virtual int Channels() = 0;
 };
 
-enum class VorbisOpenError { None, NotOgg, NoInfo };
+// NoAudio: the first packet did not decode.
+enum class VorbisOpenError { None, NotOgg, NoInfo, NoAudio };
 
-// Opens an Ogg Vorbis file; the decoder owns the file and closes it. On failure the file is
-// closed too and `error` says why.
+// Opens an Ogg Vorbis file and decodes its first bytes (handed out by the first Read); the
+// decoder owns the file and closes it. On failure the file is closed too and `error` says why.
 std::unique_ptr<PcmDecoder> OpenVorbis(FILE* file, VorbisOpenError* error);
 
 struct OggSlot {
@@ -53,12 +54,15 @@ class COggVStm {
   explicit COggVStm(System* system);
   virtual ~COggVStm();
 
-  // Opens the track file into slot n with its loop-point file (path + ".sli").
+  // Opens the track file into slot n with its loop-point file (path + ".sli"). False when the
+  // file or its loop-point file is missing; a file that does not decode leaves the slot closed
+  // (the track silent) and is not a failure.
   bool OpenSlot(std::u16string_view path, int n);
   // Exactly `bytes` bytes of track n, looping from the loop end (clamped to the stream; the
-  // stream's end when the loop length is 0) back to the loop start.
+  // stream's end when the loop length is 0) back to the loop start. A decoder error closes the
+  // slot: the rest is silence.
   void ReadLooped(int32_t bytes, int n, uint8_t* buffer);
-  // Counters to 0 and the decoder back to sample 0.
+  // Counters to 0 and the decoder back to sample 0 (no seek when it is still there).
   void Rewind(int n);
   void CloseSlot(int n);
 

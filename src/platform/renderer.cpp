@@ -194,6 +194,8 @@ bool CDx_Gr::ReleaseDevice() {
   return true;
 }
 
+int32_t CDx_Gr::DeviceRemovedReason() { return device ? device->DeviceStatus() : os::kGpuOk; }
+
 void CDx_Gr::ClearDevicePointers() {
   if (device) device->ForgetDevice();
   device = nullptr;

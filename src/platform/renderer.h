@@ -39,6 +39,8 @@ class CDx_Gr {
   void ClearSpriteQueue();
   int32_t RenderFrame();
   bool ReleaseDevice();
+  // Whether the device was lost (reset by the driver): kGpuOk or kGpuDeviceLost.
+  int32_t DeviceRemovedReason();
   void ClearDevicePointers();
   void ReleaseTexture(int32_t slot);
 

@@ -4,6 +4,7 @@
 
 #include "game/game.h"
 #include "game/state_records.h"
+#include "os/close_signals.h"
 #include "os/host.h"
 #include "platform/input.h"
 #include "platform/load_file.h"
@@ -29,6 +30,13 @@ const char16_t* const kSaveNames[16] = {
     u"save0013.dat", u"save0014.dat", u"save0015.dat", u"save0016.dat"};
 
 const char16_t kFontFile[] = u"VLGothic\\VL-Gothic-Regular.ttf";
+
+// A close request: the window goes, and its Quit event ends the loop.
+void CloseWindow(os::Window* w) {
+  w->ShowCursor();
+  w->Minimize();
+  w->Destroy();
+}
 
 }  // namespace
 
@@ -120,18 +128,18 @@ Shell::Shell(Hooks hooks) : hooks_(std::move(hooks)) {
 
 int Shell::EndProgram() {
   os::Window* w = g_host->window;
-  if (w && w->Exists()) {
-    w->ShowCursor();
-    w->Minimize();
-    w->Destroy();
-  }
+  if (w && w->Exists()) CloseWindow(w);
   ShutdownGame();
+  os::ReleaseCloseSignals();
   return 0;
 }
 
 bool Shell::Startup() {
   // 1. Single instance.
   if (!g_host->instanceLock->Acquire("Lunor")) return false;
+
+  // A terminate or interrupt signal from here on is a close request.
+  os::CatchCloseSignals();
 
   // 2. The game object.
   g_game = new Game();
@@ -222,21 +230,16 @@ bool Shell::Startup() {
 void Shell::MessageStep(bool& quit) {
   os::Window* w = g_host->window;
   System& s = *g_game->system;
+  if (os::TakeCloseSignal() && w->Exists()) CloseWindow(w);
   os::WindowEvent ev;
   while (w->PollEvent(ev)) {
     switch (ev.kind) {
       case os::WindowEvent::Quit: quit = true; return;
-      case os::WindowEvent::Close:
-        w->ShowCursor();
-        w->Minimize();
-        w->Destroy();
-        break;
+      case os::WindowEvent::Close: CloseWindow(w); break;
       case os::WindowEvent::Activate: s.runtime.windowActive = ev.value ? 1 : 0; break;
       case os::WindowEvent::Command:
         if (ev.value == 40) {
-          w->ShowCursor();
-          w->Minimize();
-          w->Destroy();
+          CloseWindow(w);
         } else if (ev.value == 50) {
           s.display.borderlessToggleRequest = 1;
         }
@@ -290,6 +293,21 @@ void Shell::WaitForFrameEnd(int32_t mode, uint32_t msStart, uint64_t counterStar
   }
 }
 
+Shell::Step Shell::RecreateDevice() {
+  g_game->mapScene->texturesReloading = 1;
+  g_game->graphics->ReleaseDevice();
+  g_game->graphics->ClearDevicePointers();
+  if (g_game->graphics->InitDevice() < 0) {
+    ShowMessage(u"DirectGraphicsの初期化に失敗しました。", u"Message");
+    return Step::End;
+  }
+  // Every slot was lost with the device: the whole texture load again, from its first step.
+  CReSur loader;
+  if (!loader.ReloadAll()) return Step::Quit;  // the loader showed its message
+  g_game->system->display.deviceLostRequest = 0;
+  return Step::Continue;
+}
+
 Shell::Step Shell::Frame() {
   System& s = *g_game->system;
   os::Clock& clock = *g_host->clock;
@@ -324,19 +342,17 @@ Shell::Step Shell::Frame() {
   // 6. Borderless full screen.
   if (s.display.borderlessToggleRequest) ToggleBorderless();
 
-  // 8. Device re-creation: the textures load again from their first step.
+  // 7. Device health: a device the driver reset is made again (once), then the player is told.
+  if (g_game->graphics->DeviceRemovedReason() != os::kGpuOk) {
+    const Step made = RecreateDevice();
+    if (made != Step::Continue) return made;
+    ShowMessage(u"失敗しました。", u"Message");
+  }
+
+  // 8. Device re-creation.
   if (s.display.deviceLostRequest) {
-    g_game->mapScene->texturesReloading = 1;
-    g_game->graphics->ReleaseDevice();
-    g_game->graphics->ClearDevicePointers();
-    if (g_game->graphics->InitDevice() < 0) {
-      ShowMessage(u"DirectGraphicsの初期化に失敗しました。", u"Message");
-      return Step::End;
-    }
-    // Every slot was lost with the device: the whole texture load again, from its first step.
-    CReSur loader;
-    if (!loader.ReloadAll()) return Step::Quit;  // the loader showed its message
-    s.display.deviceLostRequest = 0;
+    const Step made = RecreateDevice();
+    if (made != Step::Continue) return made;
   }
 
   // 9. Frame skip: an overrun makes the next active frame skip its present.
@@ -369,7 +385,10 @@ Shell::Step Shell::Frame() {
 }
 
 int Shell::Finish(Step how) {
-  if (how == Step::ExitNow) return 0;
+  if (how == Step::ExitNow) {
+    os::ReleaseCloseSignals();
+    return 0;
+  }
   if (how == Step::End) return EndProgram();
   System& s = *g_game->system;
   CLoadFile loader(g_game->system, g_game->mapScene);
@@ -379,6 +398,7 @@ int Shell::Finish(Step how) {
   }
   loader.WriteDirTxt(s.runtime.exeFolder + u"dir.txt");
   ShutdownGame();
+  os::ReleaseCloseSignals();
   return 0;
 }
 

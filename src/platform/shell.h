@@ -45,6 +45,7 @@ class Shell {
  private:
   void MessageStep(bool& quit);
   void ToggleBorderless();
+  Step RecreateDevice();  // Continue, or how the program ends when that failed
   void WaitForFrameEnd(int32_t timerMode, uint32_t msStart, uint64_t counterStart, bool active);
   int EndProgram();
 

@@ -53,6 +53,7 @@ bool CXa2::LoadSeOgg(std::u16string_view path, int n) {
     std::fprintf(stderr, "Get Info Error\n");
     return false;
   }
+  if (!d) return false;  // nothing decodes
   // The whole effect, up to the buffer's three seconds.
   uint8_t* pcm = sePcm[n].get();
   int32_t got = 0;

@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "game/state_records.h"
 #include "os/host.h"
+#include "platform/data_path.h"
 #include "platform/font.h"
 #include "platform/load_tex.h"
 #include "platform/renderer.h"
@@ -92,7 +93,8 @@ bool CReSur::LoadSlot(int32_t slot) {
   // An empty name (a line past the end of a shorter list) leaves the slot empty like the null
   // picture does.
   if (!name.empty() && name != kNullPicture) {
-    if (!g_backend->LoadPng(slot, system_->runtime.dataPath + std::u16string(name))) return false;
+    const auto path = DataListPath(system_->runtime.dataPath, name);
+    if (!path || !g_backend->LoadPng(slot, *path)) return false;
   }
   g_backend->Yield();
   return true;
@@ -155,8 +157,11 @@ bool CReSur::LoadLeaderFigure() {
   g_leaderFigureValid = false;
   g_backend->ReleaseTexture(kLeaderSlot);
   names.CopyWantedToLoaded(source);
-  const bool ok = noPicture ||
-                  g_backend->LoadPng(kLeaderSlot, system_->runtime.dataPath + std::u16string(wanted));
+  bool ok = noPicture;
+  if (!ok) {
+    const auto path = DataListPath(system_->runtime.dataPath, wanted);
+    ok = path && g_backend->LoadPng(kLeaderSlot, *path);
+  }
   if (ok) {
     g_leaderFigureName = std::u16string(wanted);
     g_leaderFigureValid = true;

@@ -9,6 +9,7 @@
 #include "menu/menu_vodx.h"
 #include "menu/shop.h"
 #include "menu/talk_window.h"
+#include "menu/typewriter.h"
 #include "platform/load_file.h"
 #include "platform/sound.h"
 #include "platform/system_record.h"
@@ -34,6 +35,7 @@ struct RunningEvent {
   int32_t paid = 0;      // inn: the party paid and rests
   int32_t talkDone = 0;  // inn: the answer's talk finished
   int32_t restRuns = 0;  // inn: runs of the rest timer
+  int32_t refused = 0;   // chest: the bag cannot hold its item
 };
 RunningEvent g_event;
 
@@ -66,6 +68,8 @@ void ResetStoryEventLatches() {
   g_exit = PendingExit{};
   g_currentEventObject = 0;
 }
+
+bool MapExitInProgress() { return g_exit.exit != nullptr; }
 
 CEvent001::CEvent001()
     : audio(g_game->audio), system(g_game->system), mapScene(g_game->mapScene), battleScene(g_game->battleScene) {}
@@ -206,9 +210,16 @@ void CEvent001::StepEvents() {
       break;
 
     case StoryEventKind::Chest:
+      // An item the bag cannot hold is refused as the shop refuses it; the chest stays closed.
+      if (!g_event.window && e.item > 0 && !InventoryFits(m, e.item, 1)) {
+        g_event.refused = 1;
+        PrepareBagFullPage(m, e.message);
+      }
       openTalkOnce();
-      ShowEventMessage(e.message, 1, 0, 0);
-      if (talk == kWindowFinished && g_event.window) {
+      ShowEventMessage(g_event.refused ? kBagFullMessage : e.message, 1, 0, 0);
+      if (talk == kWindowFinished && g_event.window && g_event.refused) {
+        EndEvent();
+      } else if (talk == kWindowFinished && g_event.window) {
         audio->PlaySe(15);
         ActivePage(m, g_event.object).animationMode = 1;
         SetFlag(m, e.setFlag);

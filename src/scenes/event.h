@@ -41,3 +41,5 @@ class CEvent001 {
 
 // Forgets every event in progress (the latches live for the run of the program only).
 void ResetStoryEventLatches();
+// A move to another map has begun and not yet finished.
+bool MapExitInProgress();

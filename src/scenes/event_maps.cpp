@@ -192,6 +192,9 @@ void ApplyStoryPageEdits(MapSceneEntity& m) {
         for (int32_t o = 5; o <= 9; ++o) Move(m, o, 0);
       }
       break;
+    case 913:  // the beaten moon guardian leaves his hall as the demon king's group does
+      if (Flag(m, 19) == 1) Hide(m, 1), Move(m, 1, 0);
+      break;
     case 916:
       if (Flag(m, 20) == 1)
         for (int32_t o : {1, 2, 3}) Hide(m, o), Move(m, o, 0);

@@ -142,7 +142,14 @@ int RunFieldScene() {
   if (m.objectEventRunning[partner] == 0)
     g_focusObject = m.eventObject != 0 ? m.eventObject : tp.talkPartner;
 
+  const int32_t mapBeforeEvents = m.currentMap;
   if (events.Update() == 0) return 0;
+  // A step that leads to another map starts no random battle: the countdown goes on by the
+  // new map's rules.
+  if (MapExitInProgress() || m.currentMap != mapBeforeEvents) {
+    m.battleTransitionPending = 0;
+    m.encounterTriggered = 0;
+  }
 
   // The player.
   player.walkSpeed = 3;

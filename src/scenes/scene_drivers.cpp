@@ -68,7 +68,9 @@ int RunTitleScene() {
   }
   g_game->graphics->ClearSpriteQueue();
   title.Draw();
-  if (g_game->mapScene->texturesReloading == 0) title.Update();
+  // A game that could not start has shown its message once; the title takes over again.
+  if (g_game->mapScene->texturesReloading == 0 && title.Update() == 0)
+    ReopenTitleAfterFailedStart(*g_game->mapScene);
   EndFrame(objects);
   return 1;
 }

@@ -17,15 +17,23 @@ class CountingDecoder final : public PcmDecoder {
       : frames_(frames), tag_(tag), maxRead_(maxRead) {}
 
   bool reportTotal = true;   // false: the total is unknown (-1)
+  int64_t failAtFrame = -1;  // from this frame on every read fails (a damaged stream)
   int64_t position = 0;      // the next frame read
   int seeks = 0;
+  int* callsAfterFailure = nullptr;  // counts reads and seeks after a read failed
   std::atomic<int> overlaps{0};
 
   long Read(char* buffer, int bytes, int* section) override {
     Guard g(*this);
     *section = 0;
+    if (failed_ && callsAfterFailure) ++*callsAfterFailure;
+    if (failAtFrame >= 0 && position >= failAtFrame) {
+      failed_ = true;
+      return -1;
+    }
     int64_t n = std::min<int64_t>(bytes, maxRead_) / 4;
     n = std::min(n, frames_ - position);
+    if (failAtFrame >= 0) n = std::min(n, failAtFrame - position);
     if (n <= 0) return 0;
     for (int64_t i = 0; i < n; ++i) {
       const uint32_t f = static_cast<uint32_t>(position + i);
@@ -40,6 +48,7 @@ class CountingDecoder final : public PcmDecoder {
   bool SeekFrame(int64_t frame) override {
     Guard g(*this);
     ++seeks;
+    if (failed_ && callsAfterFailure) ++*callsAfterFailure;
     if (frame < 0 || frame > frames_) return false;
     position = frame;
     return true;
@@ -70,6 +79,7 @@ class CountingDecoder final : public PcmDecoder {
   int64_t frames_;
   uint8_t tag_;
   int maxRead_;
+  bool failed_ = false;
   std::atomic<int> inside_{0};
 };
 

@@ -41,6 +41,7 @@ class RecordingGpu final : public os::Gpu {
   int32_t createDeviceResult = 1;  // negative: CreateDevice fails with it
   bool failTextures = false;       // CreateTexture returns 0
   bool loseDeviceOnNextFrame = false;
+  bool deviceReset = false;        // the driver reset the device: lost until it is made again
 
   // Records.
   int32_t createCalls = 0, releaseCalls = 0, forgetCalls = 0, frames = 0;
@@ -66,6 +67,7 @@ class RecordingGpu final : public os::Gpu {
   int32_t CreateDevice(os::Window&, int32_t w, int32_t h, std::u16string_view folder) override {
     ++createCalls;
     if (createDeviceResult < 0) return createDeviceResult;
+    deviceReset = false;
     width = w;
     height = h;
     shaderFolder = folder;
@@ -102,6 +104,7 @@ class RecordingGpu final : public os::Gpu {
     }
     return os::kGpuOk;
   }
+  int32_t DeviceStatus() override { return deviceReset ? os::kGpuDeviceLost : os::kGpuOk; }
 
  private:
   os::GpuTexture nextId_ = 0;

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -383,8 +384,10 @@ struct BgStyle {
 Canvas BattleBackground(const BgStyle& s, uint32_t seed) {
   Canvas c(512, 256);
   const int W = 432, H = 256, horizon = 120;
-  for (int j = 0; j < horizon; ++j)
-    for (int i = 0; i < W; ++i) c.Set(i, j, Mix(Hex(s.skyTop), Hex(s.skyBottom), j / double(horizon)));
+  // The sky goes all the way down: the mountain lines dip below the horizon in places.
+  for (int j = 0; j < H; ++j)
+    for (int i = 0; i < W; ++i)
+      c.Set(i, j, Mix(Hex(s.skyTop), Hex(s.skyBottom), std::min(1.0, j / double(horizon))));
   if (s.kind == 2) {  // cave: rock ceiling
     for (int i = 0; i < W; ++i) {
       int d = 30 + int(20 * std::sin(i / 23.0 + seed) + 10 * Noise(i / 6, 0, seed));
@@ -876,14 +879,25 @@ void WriteArt(const std::filesystem::path& src, const std::filesystem::path& dat
   // Enemy pictures: picture 0 holds groups 0..3 (one quarter each, monsters in cells 0..3),
   // picture 1 group 4 in its first quarter, picture 2 the two event monsters (size class 3).
   {
-    const char* shapes[4] = {"slime", "beast", "golem", "caster"};
-    const char* groupPalettes[5] = {"beast", "beast1", "beast2", "beast3", "beast4"};
+    // The leading four monsters of each group (tables/monsters.txt), each drawn as its name says.
+    struct Look {
+      const char* shape;
+      const char* palette;
+    };
+    const Look looks[5][4] = {
+        {{"slime", "beast"}, {"rat", "rat"}, {"pebble", "rock"}, {"caster", "beast"}},  // 1..4
+        {{"bubbleslime", "bubble"}, {"beast", "beast1"}, {"golem", "beast1"}, {"caster", "beast1"}},  // 17..20
+        {{"flame", "beast2"}, {"bug", "armourbug"}, {"gargoyle", "gargoyle"}, {"caster", "darkmage"}},  // 33..36
+        {{"flame", "beast3"}, {"golem", "boss"}, {"golem", "rock"}, {"caster", "snow"}},  // 49..52
+        {{"shadow", "beast4"}, {"caster", "moonking"}, {"statue", "statue"}, {"caster", "beast4"}},  // 65..68
+    };
     const int cellX[4] = {0, 128, 0, 128}, cellY[4] = {0, 0, 80, 160};
     Canvas e0(512, 512), e1(512, 512), e2(512, 512);
     for (int g = 0; g < 5; ++g) {
       Canvas& pic = g < 4 ? e0 : e1;
       int qx = (g % 4 == 1 || g % 4 == 3) ? 256 : 0, qy = (g % 4) >= 2 ? 256 : 0;
-      for (int m = 0; m < 4; ++m) PutEnemy(pic, lib, shapes[m], groupPalettes[g], qx + cellX[m], qy + cellY[m], 64, 80, 1);
+      for (int m = 0; m < 4; ++m)
+        PutEnemy(pic, lib, looks[g][m].shape, looks[g][m].palette, qx + cellX[m], qy + cellY[m], 64, 80, 1);
     }
     // Picture 1 also holds larger monsters for other formations: size class 1 (128 x 80) in
     // quadrant 1, cells 0..2; size class 2 (64 x 160) in quadrant 2, cells 0 and 1; size
