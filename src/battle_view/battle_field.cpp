@@ -10,14 +10,15 @@
 #include "platform/sprite_params.h"
 #include "platform/system_record.h"
 
+namespace {
+
+// Program-wide effect state (not saved).
 uint32_t g_effectColor1 = 0x7EFFFFFFu;
 uint32_t g_effectColor2 = 0x7EFFFFFFu;
 int32_t g_effectRenderFlag2 = 0;
 int32_t g_effectBobCounter = 0;
 double g_effectHomingX = 0.0;
 double g_effectHomingY = 0.0;
-
-namespace {
 
 constexpr int32_t kTextureSlots = 1568;
 

@@ -9,14 +9,6 @@ class MapSceneEntity;
 class BattleSceneEntity;
 struct EffectParams;
 
-// Program-wide effect state (not saved).
-extern uint32_t g_effectColor1;
-extern uint32_t g_effectColor2;
-extern int32_t g_effectRenderFlag2;
-extern int32_t g_effectBobCounter;
-extern double g_effectHomingX;
-extern double g_effectHomingY;
-
 struct BattleMotionGroup;
 
 class CObjectVoDXBtl30 {

@@ -14,8 +14,10 @@
 #include "platform/system_record.h"
 
 uint32_t g_popupColor = 0xFFFFFFFFu;
-uint32_t g_popupColor2 = 0xFFFFFFFFu;
 
+namespace {
+
+uint32_t g_popupColor2 = 0xFFFFFFFFu;
 const char16_t g_battlePopupWords[25][12] = {
     u"   miss!!", u"   Poison", u"Paralysis", u"    Sleep", u"Confusion", u"    Stone",
     u"  Silence", u"     Down", u"    PowUp", u"    DefUp", u"   SpdUp",  u" MgcPowUp",
@@ -23,8 +25,6 @@ const char16_t g_battlePopupWords[25][12] = {
     u" release!", u" invalid!", u" reflect!", u"  guard!!", u" escape!!", u" MgcNoPow",
     u" NoAction",
 };
-
-namespace {
 
 enum PopupWord : int32_t {
   kWordMiss = 0,

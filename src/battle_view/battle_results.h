@@ -7,12 +7,8 @@ class System;
 class MapSceneEntity;
 class BattleSceneEntity;
 
-// Colours of the action's amounts and words, and of a drainer's gain (kept between frames).
+// Colour of the action's amounts and words (kept between frames).
 extern uint32_t g_popupColor;
-extern uint32_t g_popupColor2;
-
-// The 25 nine-character pop-up words, by PopupWord.
-extern const char16_t g_battlePopupWords[25][12];
 
 class CObjectVoDXBtl40 {
  public:

@@ -2,10 +2,11 @@
 
 #include "game/state_records.h"
 
-int32_t g_effectFrameCounter = 0;
 int32_t g_effectRenderFlag1 = 0;
 
 namespace {
+
+int32_t g_effectFrameCounter = 0;
 
 struct AngleChange {
   int32_t set;  // a0..a5

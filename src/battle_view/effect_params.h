@@ -25,7 +25,6 @@ struct EffectParams {
   int32_t flip = 0;
 };
 
-extern int32_t g_effectFrameCounter;
 extern int32_t g_effectRenderFlag1;
 
 // Chooses this frame's parameters and applies the row's angle changes to emitter 1.

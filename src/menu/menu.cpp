@@ -6,7 +6,13 @@
 #include "platform/sprite_params.h"
 
 uint32_t g_cursorFrameColour = 0xBFFFFFFF;
+
+namespace {
+
+// Border colour of the party cursor, computed like the cursor frame's.
 uint32_t g_partyCursorColour = 0xBFFFFFFF;
+
+}  // namespace
 
 void QueueQuad(int32_t texture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t srcX, int32_t srcY,
                int32_t srcW, int32_t srcH, uint32_t colour) {

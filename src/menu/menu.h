@@ -16,10 +16,9 @@ inline constexpr uint32_t kWindowCentreColour = 0x7FFFFFFF;
 inline constexpr int32_t kRepeatLimit = 48;        // key repeat of every field and title cursor
 inline constexpr int32_t kBattleRepeatLimit = 56;  // key repeat of the battle menu
 
-// Border colours of the cursor frame and the party cursor: each frame is drawn in the colour the
-// previous call computed from the cursor pulse.
+// Border colour of the cursor frame: each frame is drawn in the colour the previous call
+// computed from the cursor pulse.
 extern uint32_t g_cursorFrameColour;
-extern uint32_t g_partyCursorColour;
 
 // Queues one quad of a texture: scale 1, no flip, rotation or pivot, blend 0.
 void QueueQuad(int32_t texture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t srcX, int32_t srcY,

@@ -15,9 +15,10 @@
 #include "platform/system_record.h"
 #include "scenes/event_tables.h"
 
-int32_t g_currentEventObject = 0;
-
 namespace {
+
+// The event object of the current frame (the talk partner).
+int32_t g_currentEventObject = 0;
 
 // The event in progress and its latches.
 struct RunningEvent {

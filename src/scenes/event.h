@@ -10,9 +10,6 @@ class System;
 class MapSceneEntity;
 class BattleSceneEntity;
 
-// The event object of the current frame (the talk partner).
-extern int32_t g_currentEventObject;
-
 class CEvent001 {
  public:
   CEvent001();

@@ -18,9 +18,10 @@
 #include "platform/texture_set.h"
 #include "scenes/event.h"
 
-int32_t g_focusObject = 0;
-
 namespace {
+
+// The object the player deals with this frame (the event object, else the talk partner).
+int32_t g_focusObject = 0;
 
 constexpr int32_t kFirstTypewriterGlyph = 528;
 constexpr int32_t kLastTypewriterGlyph = 1327;

@@ -4,8 +4,5 @@
 
 class MapSceneEntity;
 
-// The object the player deals with this frame (the event object, else the talk partner).
-extern int32_t g_focusObject;
-
 // Sorts the 255 draw slots by each object's mapY (figures lower on the map are drawn later).
 void SortDrawOrder(MapSceneEntity& m);
