@@ -107,7 +107,7 @@ CLoadSnd::CLoadSnd()
 CLoadSnd::CLoadSnd(CXa2* a, System* s) : audio(a), system(s) {}
 CLoadSnd::~CLoadSnd() = default;
 
-bool CLoadSnd::LoadLoopFile(std::u16string_view path, int n) {
+bool ReadLoopFile(System* system, std::u16string_view path, int n) {
   auto bytes = g_host && g_host->files ? g_host->files->Read(path, kLoopFileMaxBytes) : std::nullopt;
   if (!bytes) {
     ShowMissingFile(path);
@@ -120,6 +120,8 @@ bool CLoadSnd::LoadLoopFile(std::u16string_view path, int n) {
   }
   return true;
 }
+
+bool CLoadSnd::LoadLoopFile(std::u16string_view path, int n) { return ReadLoopFile(system, path, n); }
 
 bool CLoadSnd::CreateBgmVoice() {
   if (!audio || !audio->SoundOn()) return true;  // silent game: nothing to make

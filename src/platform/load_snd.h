@@ -19,14 +19,17 @@ struct LoopPoints {
 // "LoopStart=%u", one line ignored, comments again, "LoopLength=%u", one line ignored.
 LoopPoints ParseLoopPoints(std::span<const uint8_t> bytes);
 
+// Reads the loop-point file (its first 64 KiB at most) into entry n of System's loop tables; a
+// file that cannot be read gives the missing-file message and false.
+bool ReadLoopFile(System* system, std::u16string_view path, int n);
+
 class CLoadSnd {
  public:
   CLoadSnd();  // the CXa2 and System of g_game
   CLoadSnd(CXa2* audio, System* system);
   virtual ~CLoadSnd();
 
-  // Reads the loop-point file (its first 64 KiB at most) into entry n of System's loop tables; a
-  // file that cannot be read gives the missing-file message and false.
+  // ReadLoopFile into this System.
   bool LoadLoopFile(std::u16string_view path, int n);
   // The music voice and the 64 track buffers, at the music volume.
   bool CreateBgmVoice();

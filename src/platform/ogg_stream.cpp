@@ -120,7 +120,7 @@ bool COggVStm::OpenSlot(std::u16string_view path, int n) {
   std::u16string loopFile(path);
   loopFile += u".sli";
   // The stream stands at its start: no seek.
-  return CLoadSnd(nullptr, system).LoadLoopFile(loopFile, n);
+  return ReadLoopFile(system, loopFile, n);
 }
 
 namespace {
