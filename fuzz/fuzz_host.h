@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/game.h"
+#include "platform/load_file.h"
+#include "platform/sound.h"
+#include "platform/system_record.h"
+#include "support/fake_audio.h"
 #include "support/fake_host.h"
 #include "support/memory_files.h"
 
@@ -63,6 +68,28 @@ inline const Bytes& Written(std::u16string_view path) {
       std::abort();                                                                    \
     }                                                                                  \
   } while (0)
+
+// One list file through each of the given loaders of the game (all of one list format).
+using ListLoader = bool (CLoadFile::*)(std::u16string_view);
+inline void LoadListEveryWay(const uint8_t* data, size_t size, std::initializer_list<ListLoader> loaders) {
+  Game& game = TheGame();
+  FreshHost().files.Put(u"list.txt", {data, size});
+  CLoadFile loader(game.system, game.mapScene);
+  for (ListLoader load : loaders) FUZZ_CHECK((loader.*load)(u"list.txt"));
+}
+
+// The game's sound on a recording device, sound on; shut down at the end.
+struct SoundRig {
+  System system;
+  fake::AudioDevice device;
+  CXa2 audio;
+  SoundRig() {
+    system.runtime.soundMode = kSoundOgg;
+    audio.system = &system;
+    audio.xaudio = &device;
+  }
+  ~SoundRig() { audio.Shutdown(); }
+};
 
 // Splits an input made of several files joined by kCut (the seeds are built that way).
 inline constexpr std::string_view kCut = "\n--lunor-fuzz-cut--\n";

@@ -4,23 +4,10 @@
 #include "fuzz_host.h"
 #include "game/map_loading.h"
 #include "platform/texture_set.h"
+#include "support/data_folder.h"
 #include "support/recording_textures.h"
 
 namespace {
-
-// A list of 18-unit lines: at most 16 units of text, then CR LF.
-fuzz::Bytes FixedLines(const std::vector<std::u16string>& lines) {
-  fuzz::Bytes b = {0xFF, 0xFE};
-  for (const std::u16string& line : lines) {
-    for (size_t u = 0; u < 16; ++u) {
-      const char16_t c = u < line.size() ? line[u] : 0;
-      b.push_back(uint8_t(c));
-      b.push_back(uint8_t(c >> 8));
-    }
-    b.insert(b.end(), {13, 0, 10, 0});
-  }
-  return b;
-}
 
 const std::vector<std::u16string> kFiles = {
     u"map\\map.dat",   u"map\\obj_0.dat", u"map\\obj_1.dat", u"map\\obj_2.dat",
@@ -38,9 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game.system->runtime.dataPath.clear();
   game.mapScene->texturesReloading = 0;
 
-  h.files.Put(u"scn\\scn001_0.txt", FixedLines(kFiles));
-  h.files.Put(u"scn\\scn001_1.txt", FixedLines({u"map\\field.png"}));
-  h.files.Put(u"scn\\scn000_2.txt", FixedLines({u"null0000.png"}));
+  using fixture::FixedLines, fixture::Utf16;
+  h.files.Put(u"scn\\scn001_0.txt", Utf16(FixedLines(kFiles)));
+  h.files.Put(u"scn\\scn001_1.txt", Utf16(FixedLines({u"map\\field.png"})));
+  h.files.Put(u"scn\\scn000_2.txt", Utf16(FixedLines({u"null0000.png"})));
   const auto parts = fuzz::SplitParts(data, size, kFiles.size());
   for (size_t k = 0; k < kFiles.size(); ++k)
     h.files.Put(kFiles[k], k < parts.size() ? parts[k] : std::span<const uint8_t>());
