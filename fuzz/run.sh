@@ -16,15 +16,15 @@ seed=${FUZZ_SEED:-1}
 # The runs of each target in the ci mode: about half a minute each on one core.
 ci_runs() {
   case $1 in
-    game_ini | dir_txt) echo 500000 ;;
-    png) echo 60000 ;;
-    list_names | records) echo 40000 ;;
-    list_fixed_lines | loop_points) echo 15000 ;;
-    save_file | sound_effect) echo 10000 ;;
-    map) echo 6000 ;;
-    music) echo 3000 ;;
-    list_text_entries) echo 2500 ;;
-    *) echo 10000 ;;
+    game_ini | dir_txt) echo 1000000 ;;
+    png) echo 120000 ;;
+    list_names | records) echo 80000 ;;
+    list_fixed_lines | loop_points) echo 30000 ;;
+    save_file | sound_effect) echo 20000 ;;
+    map) echo 12000 ;;
+    music) echo 6000 ;;
+    list_text_entries) echo 5000 ;;
+    *) echo 20000 ;;
   esac
 }
 
