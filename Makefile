@@ -3,11 +3,16 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 WERROR     ?= 0
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps configure build run test test-asan bench data-sheet clean
+# The tests of the threads: sound, music (the music thread beside the game loop) and start-up.
+TSAN_TESTS ?= ^(EffectFixture|MusicFixture|MusicThread|MusicShutdown|MusicFade|SlotFixture|OpenFixture|LoopPointFile|AlFixture|OpenAlGame|SoundShell|LoadingFixture|StartupFixture|ProgramFixture|Executable)\.
+
+.PHONY: all deps configure build run test test-asan test-tsan fuzz fuzz-ci fuzz-build bench data-sheet clean
 
 all: build
 
@@ -31,6 +36,25 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@./tests/run.sh $(ASAN_BUILD)
 
+test-tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNOR_WERROR=$(WERROR) -DLUNOR_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target lunor_tests
+	@./tests/run.sh $(TSAN_BUILD) -R '$(TSAN_TESTS)'
+
+# The fuzz targets (clang, libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer), seeded from
+# the generated data of $(BUILD). `make fuzz` runs each for FUZZ_SECONDS; `make fuzz-ci` runs each
+# for a fixed number of runs from a fixed seed.
+fuzz-build: build
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNOR_WERROR=$(WERROR) -DLUNOR_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@./fuzz/seeds.sh $(BUILD) $(FUZZ_BUILD)
+
+fuzz: fuzz-build
+	@./fuzz/run.sh $(FUZZ_BUILD) long
+
+fuzz-ci: fuzz-build
+	@./fuzz/run.sh $(FUZZ_BUILD) ci
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && ./tests/with_display.sh "$$b"; done; true
 
@@ -38,4 +62,4 @@ data-sheet: build
 	@cmake --build $(BUILD) --target data-sheet
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

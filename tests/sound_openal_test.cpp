@@ -1,12 +1,19 @@
 // The real audio device on OpenAL Soft's null back end (it plays in real time into nothing).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "os/al_audio.h"
+#include "game/state_records.h"
+#include "os/utf.h"
+#include "platform/load_file.h"
 #include "platform/load_snd.h"
 #include "platform/ogg_stream.h"
 #include "platform/sound.h"
@@ -124,6 +131,61 @@ TEST(OpenAlGame, PlaysAnEffectAndStreamsALoopingTrack) {
   audio.Shutdown();
   EXPECT_EQ(g_oggSlots[1].loopStartBytes, 4 * 4410);
   ogg.CloseSlot(1);
+}
+
+// A track of the generated data, opened from the game's sound list with its loop-point file and
+// streamed by the music thread into the null back end, through a loop jump: the sanitizer builds
+// see the real decoder and the seek beside the game's own thread.
+TEST(OpenAlGame, StreamsAGeneratedTrackThroughALoopJump) {
+  const std::filesystem::path data = std::filesystem::path(LUNOR_BUILD_DIR) / "data";
+  if (!std::filesystem::exists(data / "ogg" / "ogg_0000.txt")) GTEST_SKIP() << "no generated data";
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  os::AlAudioDevice device;
+  fake::Host host;
+  host.host.audio = &device;
+  System sys;
+  sys.runtime.soundMode = kSoundOgg;
+  sys.runtime.bgmVolume = 10000;
+  sys.runtime.dataPath = os::FromUtf8(data.string() + "/");
+  auto scene = std::make_unique<MapSceneEntity>();
+  CXa2 audio;
+  audio.system = &sys;
+  ASSERT_TRUE(audio.Init());
+  ASSERT_EQ(sys.runtime.soundFailed, 0);
+
+  constexpr int kTrack = 1;
+  ASSERT_TRUE(CLoadFile(&sys, scene.get()).LoadSoundList(sys.runtime.dataPath + u"ogg\\ogg_0000.txt"));
+  const char16_t* line = scene->soundFileList[kTrack];
+  const std::u16string name(line, std::find(line, line + kFileListLineUnits, u'\0'));
+  COggVStm ogg(&sys);
+  ASSERT_TRUE(ogg.OpenSlot(sys.runtime.dataPath + name, kTrack)) << os::ToUtf8(name);
+  const int64_t total = g_oggSlots[kTrack].decoder->TotalFrames();
+  ASSERT_GT(total, 44100);
+  // The track's own loop runs for many seconds: a loop of a quarter second from a quarter second
+  // in reaches its jump within the first second of play.
+  sys.runtime.loopStart[kTrack] = 11025;
+  sys.runtime.loopLength[kTrack] = 11025;
+
+  // The thread reports the slot's state after each of its passes, so the test reads nothing the
+  // thread writes.
+  std::atomic<int64_t> loopStartBytes{0};
+  std::atomic<int> passes{0};
+  audio.bgmPassWait = [&] {
+    loopStartBytes = g_oggSlots[kTrack].loopStartBytes;
+    ++passes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(audio.bgmPassMs));
+  };
+  CLoadSnd snd(&audio, &sys);
+  ASSERT_TRUE(snd.CreateBgmVoice());
+  sys.runtime.bgmTrack = kTrack;
+  ASSERT_TRUE(snd.StartBgmThread());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (loopStartBytes == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(loopStartBytes, 4 * 11025) << "after " << passes << " passes";
+  EXPECT_GE(device.QueuedBuffers(audio.bgmVoice), 1u);
+  audio.Shutdown();
+  ogg.CloseSlot(kTrack);
 }
 
 }  // namespace
