@@ -3,6 +3,7 @@
 // are empty.
 #include "fuzz_host.h"
 #include "game/map_loading.h"
+#include "game/state_records.h"
 #include "platform/texture_set.h"
 #include "support/data_folder.h"
 #include "support/recording_textures.h"

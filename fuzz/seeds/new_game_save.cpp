@@ -6,6 +6,7 @@
 #include "fuzz_host.h"
 #include "game/characters.h"
 #include "game/data_loading.h"
+#include "game/state_records.h"
 #include "menu/title.h"
 #include "os/utf.h"
 #include "platform/load_file.h"
