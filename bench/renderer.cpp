@@ -1,6 +1,6 @@
 // The sprite renderer on the machine's OpenGL: three frames like the game's own (field, battle,
-// text windows), the limit case of 14,969 small quads and an empty frame (clear and present
-// alone), each drawn by the renderer (batched draws) and the same frame one draw call per quad
+// text windows), the limit case of 14,969 small quads, an empty frame (clear and present alone)
+// and one textured quad over the whole screen (the yardstick of the others), each drawn by the renderer (batched draws) and the same frame one draw call per quad
 // with the blend state set as the quads need it. Each frame is timed in three parts: queue (clear
 // and queue the sprites), render (RenderFrame: upload, draw, present) and finish (until the GPU is
 // done). The two ways alternate repetition by repetition, so that the machine's load touches both
@@ -241,8 +241,11 @@ struct FrameDef {
 // Nothing queued: the cost of clearing and presenting alone.
 void EmptyFrame(CDx_Gr&) {}
 
-const FrameDef kFrames[] = {{"empty", EmptyFrame}, {"field", FieldFrame}, {"battle", BattleFrame},
-                            {"text", TextFrame}, {"limit", LimitFrame}};
+// One opaque textured quad over the whole screen.
+void ScreenFrame(CDx_Gr& g) { g.QueueSprite(Quad(280, 0, 0, 1280, 720, 0, 0, 512, 288)); }
+
+const FrameDef kFrames[] = {{"empty", EmptyFrame}, {"screen", ScreenFrame}, {"field", FieldFrame},
+                            {"battle", BattleFrame}, {"text", TextFrame}, {"limit", LimitFrame}};
 
 struct Figures {
   double queue = 0, render = 0, finish = 0, total = 0;
@@ -311,7 +314,7 @@ void RunFrame(benchmark::State& state, const FrameDef* frame) {
   state.counters["ratio"] = Median(t[1]) / Median(t[0]);
 }
 
-// Both ways must give the same pixels.
+// Both ways must give the same picture.
 bool SamePixels(const FrameDef& frame) {
   CDx_Gr& g = *g_rig->gr;
   std::vector<uint32_t> a, b;
@@ -327,7 +330,10 @@ bool SamePixels(const FrameDef& frame) {
   g_rig->gpu.ReadBack(b, w, h);
   g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::Batched);
   g_rig->gpu.SetKeepReadBack(false);
-  return !a.empty() && a == b;
+  if (a.empty() || a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if ((a[i] ^ b[i]) & 0xFFFFFF) return false;  // the colours (the target's alpha is not shown)
+  return true;
 }
 
 }  // namespace
@@ -364,6 +370,13 @@ int main(int argc, char** argv) {
       std::printf("%-8s per_quad / batched = %.2fx   read-backs %s\n", f.name, p->second.total / b->second.total,
                   same ? "identical" : "DIFFER");
   }
-  std::printf("(milliseconds, medians; goal: realistic frames at most 4 ms, never slower than per quad)\n");
+  for (const char* way : {"batched", "per_quad"}) {
+    auto field = g_figures.find(std::string("field/") + way);
+    auto screen = g_figures.find(std::string("screen/") + way);
+    if (field != g_figures.end() && screen != g_figures.end() && screen->second.total > 0)
+      std::printf("field / screen (%s) = %.2fx\n", way, field->second.total / screen->second.total);
+  }
+  std::printf("(milliseconds, medians; goals: realistic frames at most 4 ms, never slower than per quad; the field"
+              " frame at most 2.5x the screen quad)\n");
   return allSame ? 0 : 1;
 }

@@ -263,6 +263,66 @@ TEST_F(GlRender, BatchedAndPerQuadDrawTheSame) {
   EXPECT_TRUE(pixels == batched) << "the two ways differ";
 }
 
+// The colours of two read-backs (the target's alpha is not part of the picture).
+bool SameColours(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if ((a[i] ^ b[i]) & 0xFFFFFF) return false;
+  return true;
+}
+
+TEST_F(GlRender, QuadsThatCannotChangeAPixelAreLeftOut) {
+  Fill(10, 512, Texel(2, 20, 31));
+  Fill(11, 512, Texel(31, 16, 4));
+  gr->ClearSpriteQueue();
+  gr->QueueSprite(Sprite(10, 0, 0, 640, 360));
+  struct Case {
+    const char* name;
+    SpriteParams sprite;
+    bool drawn;
+  };
+  // 90 x 20 turned a quarter about its centre: 20 wide and 90 high, about (-55, 310) wholly left
+  // of the screen, about (0, 310) over columns -10..9.
+  SpriteParams turned = Sprite(11, -100, 300, 90, 20), turnedIn = Sprite(11, -45, 300, 90, 20);
+  for (SpriteParams* p : {&turned, &turnedIn}) {
+    p->pivotX = 45;
+    p->pivotY = 10;
+    p->rotZ = 64;
+  }
+  const Case cases[] = {
+      {"fade at alpha 0 over the whole screen", Sprite(11, 0, 0, 1280, 720, 0x00FFFFFF), false},
+      {"alpha 0 in another colour", Sprite(11, 50, 50, 64, 64, 0x00123456), false},
+      {"alpha 1", Sprite(11, 100, 100, 64, 64, 0x01FFFFFF), true},
+      {"above the screen", Sprite(11, -256, -256, 1792, 256), false},
+      {"below the screen", Sprite(11, -256, 720, 1792, 256), false},
+      {"left of the screen", Sprite(11, -256, -256, 256, 1232), false},
+      {"right of the screen", Sprite(11, 1280, -256, 256, 1232), false},
+      {"one column on the screen", Sprite(11, -255, 200, 256, 64), true},
+      {"one row on the screen", Sprite(11, 300, 719, 64, 64), true},
+      {"turned, off the screen", turned, false},
+      {"turned, reaching the screen", turnedIn, true},
+      {"multiply at alpha 0", Sprite(11, 200, 200, 64, 64, 0x00808080, 1), true},
+      {"blend 7 at alpha 0", Sprite(11, 300, 200, 64, 64, 0x00FFFFFF, 7), true},
+  };
+  int32_t drawn = 1;
+  for (const Case& c : cases) {
+    gr->QueueSprite(c.sprite);
+    drawn += c.drawn;
+  }
+  Render();
+  EXPECT_EQ(rig->gpu.lastQuadsDrawn(), drawn);
+  const std::vector<uint32_t> batched = pixels;
+  rig->gpu.SetDrawMode(os::GlGpu::DrawMode::PerQuad);  // draws every quad
+  Render();
+  EXPECT_EQ(rig->gpu.lastQuadsDrawn(), gr->quadCount);
+  EXPECT_TRUE(SameColours(pixels, batched));
+  // The quads near the edges did reach the screen.
+  const uint32_t sprite = static_cast<uint32_t>(Expand(31) << 16 | Expand(16) << 8 | Expand(4));
+  EXPECT_EQ(At(0, 220) & 0xFFFFFF, sprite);
+  EXPECT_EQ(At(320, 719) & 0xFFFFFF, sprite);
+  EXPECT_EQ(At(0, 310) & 0xFFFFFF, sprite);
+}
+
 TEST_F(GlRender, BackBufferKeepsItsSizeWhenTheWindowChanges) {
   Fill(10, 512, Texel(31, 16, 4));
   gr->QueueSprite(Sprite(10, 100, 50, 300, 200));
@@ -274,12 +334,8 @@ TEST_F(GlRender, BackBufferKeepsItsSizeWhenTheWindowChanges) {
   rig->window->GetDrawableSize(w, h);
   if (w == 1280 && h == 720) GTEST_SKIP() << "the window could not be resized";
   Render();
-  EXPECT_TRUE((pixels == direct) || [&] {
-    // The window's own target may hold no alpha: compare the colours.
-    for (size_t i = 0; i < pixels.size(); ++i)
-      if ((pixels[i] ^ direct[i]) & 0xFFFFFF) return false;
-    return true;
-  }());
+  // The window's own target may hold no alpha: compare the colours.
+  EXPECT_TRUE(SameColours(pixels, direct));
   EXPECT_EQ(At(150, 100) & 0xFFFFFF, static_cast<uint32_t>(Expand(31) << 16 | Expand(16) << 8 | Expand(4)));
 }
 

@@ -137,6 +137,24 @@ void SetBlend(int32_t state, bool factorFromVertices) {
   }
 }
 
+// Whether a quad leaves every pixel of a target of width x height as it was: under the factor
+// state with alpha 0 the factor is 0 (src x 0 + dst x 1), and a quad that stays a quarter pixel
+// short of the outermost pixel centres covers none of them, however its corners are snapped. (The
+// factor state writes alpha 1 under its texels; the target's alpha is not part of the picture.)
+bool LeavesPixelsAlone(const GpuDraw& d, const GpuVertex* v, int32_t width, int32_t height) {
+  if (d.blendState == kBlendFactor && (d.color >> 24) == 0) return true;
+  float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+  for (int k = 1; k < 4; ++k) {
+    x0 = std::min(x0, v[k].x);
+    x1 = std::max(x1, v[k].x);
+    y0 = std::min(y0, v[k].y);
+    y1 = std::max(y1, v[k].y);
+  }
+  const float w = static_cast<float>(width) * 0.5f, h = static_cast<float>(height) * 0.5f;
+  return (x1 + 1) * w < 0.25f || (x0 + 1) * w > 2 * w - 0.25f || (y1 + 1) * h < 0.25f ||
+         (y0 + 1) * h > 2 * h - 0.25f;
+}
+
 // The plain alpha state of the programs that drop nothing: texel alphas are 0 or 1, so a texel
 // of alpha 0 keeps the screen's colour and alpha and one of alpha 1 replaces both, as the
 // dropping shader with the plain alpha state gives.
@@ -409,6 +427,7 @@ void GlGpu::ReleaseTexture(GpuTexture texture) {
 
 int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
   lastDrawCalls_ = 0;
+  lastQuadsDrawn_ = 0;
   if (!s_ || !s_->context) return kGpuNoDevice;
   State& s = *s_;
   if (!s.EnsureCurrent()) return kGpuDeviceLost;
@@ -438,6 +457,7 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
     int32_t previous = kBlendAlpha;
     SetBlend(kBlendAlpha, false);
     GLuint program = 0;
+    lastQuadsDrawn_ = count;
     for (int32_t q = 0; q < count; ++q) {
       const GpuDraw& d = frame.draws[q];
       if (d.blendState != previous || d.blendState != kBlendAlpha) {
@@ -463,14 +483,15 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
       ++lastDrawCalls_;
     }
   } else {
-    // Quads without a texture draw nothing (every texel is dropped): they are left out. The
-    // others go in runs that share the blend state and the texture (a chunk holds many slots).
+    // Quads without a texture draw nothing (every texel is dropped), nor do quads that leave
+    // every pixel as it was: they are left out. The others go in runs that share the blend state
+    // and the texture (a chunk holds many slots).
     s.batches.clear();
     int32_t drawn = 0;
     for (int32_t q = 0; q < count; ++q) {
       const GpuDraw& d = frame.draws[q];
       const TextureInfo* t = s.Info(d.texture);
-      if (!t) continue;
+      if (!t || LeavesPixelsAlone(d, &frame.vertices[4 * q], s.width, s.height)) continue;
       Batch* b = s.batches.empty() ? nullptr : &s.batches.back();
       if (!b || b->state != d.blendState || b->texture != t->name || b->array != t->array) {
         s.batches.push_back({d.blendState, t->array, t->name, drawn, 0});
@@ -486,6 +507,7 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
       out[3] = {in[3], layer};
       ++drawn;
     }
+    lastQuadsDrawn_ = drawn;
     if (drawn > 0)
       glBufferData(GL_ARRAY_BUFFER, sizeof(GlVertex) * 4 * drawn, s.upload.data(), GL_STREAM_DRAW);
     int32_t state = -1, pending = 0;
