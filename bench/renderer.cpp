@@ -7,6 +7,10 @@
 // done). The two ways alternate repetition by repetition, so that the machine's load touches both
 // alike. The summary prints medians, the ratios, and whether both ways read back the same pixels
 // (the program fails when they do not). Run under tests/with_display.sh.
+//
+// The batched way keeps the picture of a frame's unchanged leading quads from one frame to the
+// next, so the frames that stand still show what a still screen costs; the walk (the map and its
+// people moving 4 pixels a frame, a new cell every 12 frames) shows the field while it moves.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
