@@ -1,11 +1,16 @@
 // The sprite renderer on the machine's OpenGL: three frames like the game's own (field, battle,
-// text windows), the limit case of 14,969 small quads and an empty frame (clear and present
-// alone), each drawn by the renderer (batched draws) and the same frame one draw call per quad
+// text windows), the field while the player walks, the limit case of 14,969 small quads, an empty
+// frame (clear and present alone) and one textured quad over the whole screen (the yardstick of
+// the others), each drawn by the renderer (batched draws) and the same frame one draw call per quad
 // with the blend state set as the quads need it. Each frame is timed in three parts: queue (clear
 // and queue the sprites), render (RenderFrame: upload, draw, present) and finish (until the GPU is
 // done). The two ways alternate repetition by repetition, so that the machine's load touches both
 // alike. The summary prints medians, the ratios, and whether both ways read back the same pixels
 // (the program fails when they do not). Run under tests/with_display.sh.
+//
+// The batched way keeps the picture of a frame's unchanged leading quads from one frame to the
+// next, so the frames that stand still show what a still screen costs; the walk (the map and its
+// people moving 4 pixels a frame, a new cell every 12 frames) shows the field while it moves.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -133,8 +138,12 @@ void TypewriterText(CDx_Gr& g, int32_t x, int32_t y, int32_t lines, int32_t perL
       g.QueueSprite(Quad(firstSlot + l * perLine + i, x + 26 * i, y + 34 * l, 32, 32, 0, 0, 32, 32));
 }
 
-void FieldFrame(CDx_Gr& g) {
-  Rng r{7};
+// The field; `walk` frames into a walk to the right at 4 pixels a frame (the map and its people
+// move under the player, one cell every 12 frames).
+void FieldFrameOf(CDx_Gr& g, int32_t walk) {
+  const int32_t step = walk % 12, cell = walk / 12;
+  const int32_t sx = 4 * step;
+  Rng r{7u + static_cast<uint32_t>(cell)};
   struct Plane { int32_t slot; uint32_t color; int32_t percent; };
   const Plane planes[17] = {{160, 0xFFFFFFFF, 100}, {161, 0xFFFFFFFF, 25}, {163, 0x7FFFFFFF, 15},
                             {162, 0xFFFFFFFF, 40},  {160, 0xFFFFFFFF, 20}, {161, 0xFFFFFFFF, 10},
@@ -147,14 +156,14 @@ void FieldFrame(CDx_Gr& g) {
       for (int col = 0; col < 28; ++col) {
         if (r.Below(100) >= p.percent) continue;
         const int id = r.Below(32) | r.Below(32) << 8;
-        g.QueueSprite(Quad(p.slot, -32 + 48 * col - 12, -48 + 48 * row - 12, 48, 48, (id & 0xFF) * 16,
+        g.QueueSprite(Quad(p.slot, -32 + 48 * col - 12 - sx, -48 + 48 * row - 12, 48, 48, (id & 0xFF) * 16,
                            (id >> 8) * 16, 16, 16, p.color));
       }
   };
   for (int i = 0; i < 10; ++i) plane(planes[i]);
-  // People: shadow and figure each, from the character sheets.
+  // People: shadow and figure each, from the character sheets; number 20 is the player.
   for (int i = 0; i < 40; ++i) {
-    const int x = 16 + r.Below(1200), y = r.Below(660);
+    const int x = 16 + r.Below(1200) - (i == 20 ? 0 : sx), y = r.Below(660);
     g.QueueSprite(Quad(120, x, y + 36, 48, 16, 0, 64, 48, 16, 0x80FFFFFF));
     g.QueueSprite(Quad(184 + i % 24, x, y - 24, 48, 72, 48 * r.Below(3), 72 * r.Below(4), 48, 72));
   }
@@ -165,6 +174,12 @@ void FieldFrame(CDx_Gr& g) {
   TypewriterText(g, 96, 540, 4, 40, 528);
   g.QueueSprite(Quad(120, 0, 0, 1280, 720, 0, 0, 4, 4, 0x00000000));
 }
+
+void FieldFrame(CDx_Gr& g) { FieldFrameOf(g, 0); }
+
+// The frame of the walk that the repetition has come to (both ways draw the same frame).
+int32_t g_walk = 0;
+void FieldWalkFrame(CDx_Gr& g) { FieldFrameOf(g, g_walk); }
 
 void BattleFrame(CDx_Gr& g) {
   Rng r{11};
@@ -241,8 +256,12 @@ struct FrameDef {
 // Nothing queued: the cost of clearing and presenting alone.
 void EmptyFrame(CDx_Gr&) {}
 
-const FrameDef kFrames[] = {{"empty", EmptyFrame}, {"field", FieldFrame}, {"battle", BattleFrame},
-                            {"text", TextFrame}, {"limit", LimitFrame}};
+// One opaque textured quad over the whole screen.
+void ScreenFrame(CDx_Gr& g) { g.QueueSprite(Quad(280, 0, 0, 1280, 720, 0, 0, 512, 288)); }
+
+const FrameDef kFrames[] = {{"empty", EmptyFrame},   {"screen", ScreenFrame},       {"field", FieldFrame},
+                            {"walk", FieldWalkFrame}, {"battle", BattleFrame}, {"text", TextFrame},
+                            {"limit", LimitFrame}};
 
 struct Figures {
   double queue = 0, render = 0, finish = 0, total = 0;
@@ -300,6 +319,7 @@ void RunFrame(benchmark::State& state, const FrameDef* frame) {
       total += x.queue + x.render + x.finish;
     }
     batchedFirst = !batchedFirst;
+    ++g_walk;
     state.SetIterationTime(total / 1000.0);
   }
   for (int way = 0; way < 2; ++way) {
@@ -311,7 +331,7 @@ void RunFrame(benchmark::State& state, const FrameDef* frame) {
   state.counters["ratio"] = Median(t[1]) / Median(t[0]);
 }
 
-// Both ways must give the same pixels.
+// Both ways must give the same picture.
 bool SamePixels(const FrameDef& frame) {
   CDx_Gr& g = *g_rig->gr;
   std::vector<uint32_t> a, b;
@@ -327,7 +347,10 @@ bool SamePixels(const FrameDef& frame) {
   g_rig->gpu.ReadBack(b, w, h);
   g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::Batched);
   g_rig->gpu.SetKeepReadBack(false);
-  return !a.empty() && a == b;
+  if (a.empty() || a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if ((a[i] ^ b[i]) & 0xFFFFFF) return false;  // the colours (the target's alpha is not shown)
+  return true;
 }
 
 }  // namespace
@@ -364,6 +387,13 @@ int main(int argc, char** argv) {
       std::printf("%-8s per_quad / batched = %.2fx   read-backs %s\n", f.name, p->second.total / b->second.total,
                   same ? "identical" : "DIFFER");
   }
-  std::printf("(milliseconds, medians; goal: realistic frames at most 4 ms, never slower than per quad)\n");
+  for (const char* way : {"batched", "per_quad"}) {
+    auto field = g_figures.find(std::string("field/") + way);
+    auto screen = g_figures.find(std::string("screen/") + way);
+    if (field != g_figures.end() && screen != g_figures.end() && screen->second.total > 0)
+      std::printf("field / screen (%s) = %.2fx\n", way, field->second.total / screen->second.total);
+  }
+  std::printf("(milliseconds, medians; goals: realistic frames at most 4 ms, never slower than per quad; the field"
+              " frame at most 2.5x the screen quad)\n");
   return allSame ? 0 : 1;
 }

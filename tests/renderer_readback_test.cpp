@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -263,6 +264,137 @@ TEST_F(GlRender, BatchedAndPerQuadDrawTheSame) {
   EXPECT_TRUE(pixels == batched) << "the two ways differ";
 }
 
+// The colours of two read-backs (the target's alpha is not part of the picture).
+bool SameColours(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if ((a[i] ^ b[i]) & 0xFFFFFF) return false;
+  return true;
+}
+
+TEST_F(GlRender, QuadsThatCannotChangeAPixelAreLeftOut) {
+  Fill(10, 512, Texel(2, 20, 31));
+  Fill(11, 512, Texel(31, 16, 4));
+  gr->ClearSpriteQueue();
+  gr->QueueSprite(Sprite(10, 0, 0, 640, 360));
+  struct Case {
+    const char* name;
+    SpriteParams sprite;
+    bool drawn;
+  };
+  // 90 x 20 turned a quarter about its centre: 20 wide and 90 high, about (-55, 310) wholly left
+  // of the screen, about (0, 310) over columns -10..9.
+  SpriteParams turned = Sprite(11, -100, 300, 90, 20), turnedIn = Sprite(11, -45, 300, 90, 20);
+  for (SpriteParams* p : {&turned, &turnedIn}) {
+    p->pivotX = 45;
+    p->pivotY = 10;
+    p->rotZ = 64;
+  }
+  const Case cases[] = {
+      {"fade at alpha 0 over the whole screen", Sprite(11, 0, 0, 1280, 720, 0x00FFFFFF), false},
+      {"alpha 0 in another colour", Sprite(11, 50, 50, 64, 64, 0x00123456), false},
+      {"alpha 1", Sprite(11, 100, 100, 64, 64, 0x01FFFFFF), true},
+      {"above the screen", Sprite(11, -256, -256, 1792, 256), false},
+      {"below the screen", Sprite(11, -256, 720, 1792, 256), false},
+      {"left of the screen", Sprite(11, -256, -256, 256, 1232), false},
+      {"right of the screen", Sprite(11, 1280, -256, 256, 1232), false},
+      {"one column on the screen", Sprite(11, -255, 200, 256, 64), true},
+      {"one row on the screen", Sprite(11, 300, 719, 64, 64), true},
+      {"turned, off the screen", turned, false},
+      {"turned, reaching the screen", turnedIn, true},
+      {"multiply at alpha 0", Sprite(11, 200, 200, 64, 64, 0x00808080, 1), true},
+      {"blend 7 at alpha 0", Sprite(11, 300, 200, 64, 64, 0x00FFFFFF, 7), true},
+  };
+  int32_t drawn = 1;
+  for (const Case& c : cases) {
+    gr->QueueSprite(c.sprite);
+    drawn += c.drawn;
+  }
+  Render();
+  EXPECT_EQ(rig->gpu.lastQuadsDrawn(), drawn);
+  const std::vector<uint32_t> batched = pixels;
+  rig->gpu.SetDrawMode(os::GlGpu::DrawMode::PerQuad);  // draws every quad
+  Render();
+  EXPECT_EQ(rig->gpu.lastQuadsDrawn(), gr->quadCount);
+  EXPECT_TRUE(SameColours(pixels, batched));
+  // The quads near the edges did reach the screen.
+  const uint32_t sprite = static_cast<uint32_t>(Expand(31) << 16 | Expand(16) << 8 | Expand(4));
+  EXPECT_EQ(At(0, 220) & 0xFFFFFF, sprite);
+  EXPECT_EQ(At(320, 719) & 0xFFFFFF, sprite);
+  EXPECT_EQ(At(0, 310) & 0xFFFFFF, sprite);
+}
+
+// Tile planes as the field draws them, under figures that stay on the screen: the batched way
+// keeps the picture of the unchanged leading quads and copies it in, moved as the map moved.
+// Every frame must read back as the per-quad way draws it.
+TEST_F(GlRender, KeptPictureOfUnchangedLeadingQuadsDrawsTheSame) {
+  // A tile sheet of 16 x 16 cells with transparent holes; a sheet of figures.
+  std::vector<uint16_t> tiles(512 * 512), figures(512 * 512);
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 512; ++x) {
+      const int cell = (y / 16) * 32 + x / 16;
+      const bool hole = cell % 3 == 1 && (x % 16 - 8) * (x % 16 - 8) + (y % 16 - 8) * (y % 16 - 8) > 40;
+      tiles[y * 512 + x] = hole ? 0 : Texel((cell * 7 + x) % 32, (cell * 13 + y) % 32, (x ^ y) % 32);
+      figures[y * 512 + x] = (x + y) % 5 ? Texel(x % 32, 31 - y % 32, 9) : 0;
+    }
+  Upload(160, 512, tiles);
+  Upload(163, 512, tiles);
+  Upload(184, 512, figures);
+  int32_t shiftX = 0, shiftY = 0, firstCol = 0, animated = 0;
+  const auto queueFrame = [&] {
+    gr->ClearSpriteQueue();
+    const struct { int32_t slot; uint32_t color; int32_t every; } planes[] = {
+        {160, 0xFFFFFFFF, 1}, {160, 0xFFFFFFFF, 3}, {163, 0x7FFFFFFF, 4}, {160, 0xFFFFFFFF, 5}};
+    for (int p = 0; p < 4; ++p)
+      for (int row = 0; row < 17; ++row)
+        for (int col = 0; col < 28; ++col) {
+          const int mapCol = col + firstCol;
+          if ((mapCol * 7 + row * 3 + p) % planes[p].every) continue;
+          int id = (mapCol * 5 + row * 11 + p * 3) % 1024;
+          if (p == 1 && row == 8 && col == 12) id += animated;
+          gr->QueueSprite(PlainSprite(planes[p].slot, -32 + 48 * col - shiftX, -48 + 48 * row - shiftY, 48, 48,
+                                      (id % 32) * 16, (id / 32) * 16, 16, 16, planes[p].color));
+        }
+    // Figures that stay where they are, and a translucent window with text.
+    gr->QueueSprite(PlainSprite(184, 616, 336, 48, 72, 48, 72, 48, 72));
+    gr->QueueSprite(PlainSprite(184, 16, 480, 1248, 224, 0, 0, 64, 64, 0xC0FFFFFF));
+    for (int i = 0; i < 30; ++i) gr->QueueSprite(PlainSprite(184, 40 + 26 * i, 520, 25, 25, 25 * i, 100, 25, 25));
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool kept;  // the frame shows a kept picture
+  };
+  const Step steps[] = {
+      {"first frame", [] {}, false},
+      {"unchanged", [] {}, true},
+      {"scrolled right by 4", [&] { shiftX += 4; }, true},
+      {"scrolled down and left", [&] { shiftY += 4, shiftX -= 9; }, true},
+      {"scrolled a whole cell: other quads", [&] { shiftX = 0, shiftY = 0, ++firstCol; }, false},
+      {"then unchanged", [] {}, true},
+      {"a tile of the second plane animates: the run before it is kept", [&] { ++animated; }, true},
+      {"unchanged after the animation", [] {}, true},
+      {"the tile sheet is loaded again", [&] {
+         tiles[72 * 512 + 408] = Texel(31, 31, 31);  // in the cell of the middle tile of plane 0
+         Upload(160, 512, tiles);
+       }, false},
+      {"unchanged after the load", [] {}, true},
+      {"scrolled up by 47", [&] { shiftY -= 47; }, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    queueFrame();
+    rig->gpu.SetDrawMode(os::GlGpu::DrawMode::Batched);
+    Render();
+    EXPECT_EQ(rig->gpu.lastKeptQuads() > 0, step.kept);
+    const std::vector<uint32_t> batched = pixels;
+    rig->gpu.SetDrawMode(os::GlGpu::DrawMode::PerQuad);
+    Render();
+    EXPECT_TRUE(SameColours(pixels, batched));
+  }
+}
+
 TEST_F(GlRender, BackBufferKeepsItsSizeWhenTheWindowChanges) {
   Fill(10, 512, Texel(31, 16, 4));
   gr->QueueSprite(Sprite(10, 100, 50, 300, 200));
@@ -274,12 +406,8 @@ TEST_F(GlRender, BackBufferKeepsItsSizeWhenTheWindowChanges) {
   rig->window->GetDrawableSize(w, h);
   if (w == 1280 && h == 720) GTEST_SKIP() << "the window could not be resized";
   Render();
-  EXPECT_TRUE((pixels == direct) || [&] {
-    // The window's own target may hold no alpha: compare the colours.
-    for (size_t i = 0; i < pixels.size(); ++i)
-      if ((pixels[i] ^ direct[i]) & 0xFFFFFF) return false;
-    return true;
-  }());
+  // The window's own target may hold no alpha: compare the colours.
+  EXPECT_TRUE(SameColours(pixels, direct));
   EXPECT_EQ(At(150, 100) & 0xFFFFFF, static_cast<uint32_t>(Expand(31) << 16 | Expand(16) << 8 | Expand(4)));
 }
 

@@ -118,6 +118,47 @@ TEST_F(LoopFixture, PerformanceCounterModeWaitsOneSixtiethOfASecond) {
   EXPECT_LE(elapsed, 60u * (16666u + 1200u));
 }
 
+TEST_F(LoopFixture, WaitsSleepUntilTheLastTwoMillisecondsAndKeepTheirPace) {
+  // Each case: one frame whose scene takes `work` ms. The frame still ends when its counter says
+  // so; the waiting modes watch the counter only for the last 2 ms (a yield takes 1 ms on the
+  // test clock, a counter read 0.1 ms), and every wait sleeps or yields at least once.
+  struct Case {
+    int32_t timerMode;
+    uint32_t work;
+    uint32_t frameMs;  // 0: the counter mode's 1/60 s
+  };
+  // A scene of 30 ms overruns: the wait only yields once.
+  const Case cases[] = {
+      {kTimerGetTime, 0, 16}, {kTimerGetTime, 5, 16},  {kTimerGetTime, 13, 16},  {kTimerGetTime, 15, 16},
+      {kTimerGetTime, 30, 31}, {kTimerPerfCounter, 0, 0}, {kTimerPerfCounter, 5, 0}, {kTimerPerfCounter, 15, 0},
+      {kTimerPerfCounter, 30, 30},
+  };
+  sys->display.framePattern = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.timerMode << " work " << c.work);
+    sys->display.timerMode = c.timerMode;
+    duringScene = [&] { host.clock.Advance(c.work); };
+    const uint32_t sleeps = host.clock.sleepCalls, yields = host.clock.yields, slept = host.clock.sleptMs;
+    const uint64_t counter = host.clock.counter;
+    RunFrames(1);
+    const uint64_t elapsedUs = host.clock.counter - counter;
+    EXPECT_GE(host.clock.sleepCalls - sleeps, 1u);
+    // Time not spent in the scene or asleep: yields and counter reads.
+    const uint64_t watchedUs = elapsedUs - uint64_t{c.work} * 1000 - uint64_t{host.clock.sleptMs - slept} * 1000;
+    if (c.timerMode == kTimerGetTime) {
+      EXPECT_EQ(elapsedUs, uint64_t{c.frameMs} * 1000);
+      EXPECT_EQ(watchedUs, uint64_t{host.clock.yields - yields} * 1000);
+    } else if (c.frameMs == 0) {
+      EXPECT_GE(elapsedUs, 16666u);
+      EXPECT_LE(elapsedUs, 16666u + 200u);
+    } else {
+      EXPECT_EQ(host.clock.yields - yields, 1u);
+      EXPECT_LE(elapsedUs, uint64_t{c.frameMs} * 1000 + 1000u + 500u);  // the yield and a few reads
+    }
+    EXPECT_LE(watchedUs, 2000u + 200u);
+  }
+}
+
 TEST_F(LoopFixture, MillisecondWrapNeitherEndsAWaitEarlyNorHoldsIt) {
   sys->display.framePattern = 0;
   for (int32_t mode : {kTimerGetTime, kTimerSleep}) {

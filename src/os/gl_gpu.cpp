@@ -19,6 +19,14 @@ constexpr int32_t kMaxQuads = 14970;  // the renderer's queue, overflow element 
 // A long frame is handed on in parts of about this many quads: a software rasterizer then draws
 // one part while the next is being set up.
 constexpr int32_t kFlushQuads = 800;
+// The kept picture of the leading quads (see DrawBatched): the pixels it has beyond each side of
+// the back buffer (the field's spare ring of cells and a step of scrolling), the share of a screen
+// of pixels a run must draw to be worth it, and the quads a run must have grown by, over several
+// frames, before it is drawn again longer.
+constexpr int32_t kKeptMargin = 96;
+constexpr float kKeptScreens = 1.5f;
+constexpr int32_t kKeptGrowQuads = 256;
+constexpr int32_t kKeptGrowFrames = 4;
 
 // Textures of the two slot sizes are layers of array textures ("chunks"), so that quads of
 // different slots can share a draw; a chunk is made when the first of its layers is needed.
@@ -40,6 +48,7 @@ struct TextureInfo {
   bool array = false;  // a layer of a chunk, else a 2D texture of its own
   GLuint name = 0;     // the chunk or the 2D texture
   int32_t pool = 0, chunk = 0, layer = 0;
+  uint32_t version = 0;  // tells a handle given out again from its earlier texture
 };
 
 struct Chunk {
@@ -112,6 +121,7 @@ GLuint Link(const std::string& vsText, const std::string& psText, const std::str
     return 0;
   }
   glUseProgram(program);
+  glUniform2f(glGetUniformLocation(program, "positionScale"), 1, 1);
   glUniform1i(glGetUniformLocation(program, "spriteTexture"), 0);
   glUniform1i(glGetUniformLocation(program, "spriteTextures"), 1);
   return program;
@@ -137,12 +147,95 @@ void SetBlend(int32_t state, bool factorFromVertices) {
   }
 }
 
+// A quad that draws nothing anywhere: no texture (every texel is dropped), or the factor state
+// with alpha 0 (the factor is 0: src x 0 + dst x 1; it writes alpha 1 under its texels, but the
+// target's alpha is not part of the picture).
+bool DrawsNothing(const GpuDraw& d, const TextureInfo* t) {
+  return !t || (d.blendState == kBlendFactor && (d.color >> 24) == 0);
+}
+
+// Target pixels of clip coordinates (x to the right, y upward as GL counts them) for a target of
+// width x height.
+float PixelX(float x, int32_t width) { return (x + 1) * static_cast<float>(width) * 0.5f; }
+float PixelY(float y, int32_t height) { return (y + 1) * static_cast<float>(height) * 0.5f; }
+
+// Whether a quad leaves every pixel of a target of width x height (grown by `margin` pixels on
+// every side) as it was: it draws nothing, or it stays a quarter pixel short of the outermost
+// pixel centres, so that it covers none of them however its corners are snapped.
+bool LeavesPixelsAlone(const GpuDraw& d, const TextureInfo* t, const GpuVertex* v, int32_t width,
+                       int32_t height, int32_t margin = 0) {
+  if (DrawsNothing(d, t)) return true;
+  float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+  for (int k = 1; k < 4; ++k) {
+    x0 = std::min(x0, v[k].x);
+    x1 = std::max(x1, v[k].x);
+    y0 = std::min(y0, v[k].y);
+    y1 = std::max(y1, v[k].y);
+  }
+  const float m = static_cast<float>(margin) - 0.25f;
+  return PixelX(x1, width) < -m || PixelX(x0, width) > static_cast<float>(width) + m ||
+         PixelY(y1, height) < -m || PixelY(y0, height) > static_cast<float>(height) + m;
+}
+
+bool NearInteger(float v, float tolerance) { return std::fabs(v - std::round(v)) < tolerance; }
+
+// Whether a quad draws the same pixels, moved, when it is moved by whole pixels: an upright
+// rectangle with corners on whole pixels (to 0.01: the screen's y scale is not exactly 1/360)
+// that shows a texture magnified by a whole factor, every pixel centre at least 0.05 pixels from
+// a texel's edge (so that no rounding of positions or texture coordinates, each far below that,
+// can pick another texel). `rect` gets its pixels: left, bottom, right, top.
+bool MovesExactly(const GpuVertex* v, int32_t textureSize, int32_t width, int32_t height, float rect[4]) {
+  // Corners: bottom-left, top-left, bottom-right, top-right.
+  if (v[0].x != v[1].x || v[2].x != v[3].x || v[0].y != v[2].y || v[1].y != v[3].y) return false;
+  if (v[0].u != v[1].u || v[2].u != v[3].u || v[0].v != v[2].v || v[1].v != v[3].v) return false;
+  const float size = static_cast<float>(textureSize);
+  // One axis: edge pixels a and b with texture coordinates ta and tb.
+  const auto axis = [&](float a, float b, float ta, float tb, float& pixels) {
+    if (!NearInteger(a, 0.01f) || !NearInteger(b, 0.01f)) return false;
+    if (b < a) {
+      std::swap(a, b);
+      std::swap(ta, tb);
+    }
+    pixels = std::round(b) - std::round(a);
+    const float texels = std::fabs(tb - ta) * size;
+    if (pixels < 1 || texels <= 0) return false;
+    const float mag = std::round(pixels / texels);
+    if (mag < 1 || std::fabs(texels * mag - pixels) >= 0.01f) return false;
+    // Pixel centres fall on texel offsets (k + 1/2) / mag from the edge's coordinate.
+    return !NearInteger(ta * size * mag + 0.5f, 0.05f);
+  };
+  float w = 0, h = 0;
+  if (!axis(PixelX(v[0].x, width), PixelX(v[2].x, width), v[0].u, v[2].u, w) ||
+      !axis(PixelY(v[0].y, height), PixelY(v[1].y, height), v[0].v, v[1].v, h))
+    return false;
+  rect[0] = std::round(std::min(PixelX(v[0].x, width), PixelX(v[2].x, width)));
+  rect[1] = std::round(std::min(PixelY(v[0].y, height), PixelY(v[1].y, height)));
+  rect[2] = rect[0] + w;
+  rect[3] = rect[1] + h;
+  return true;
+}
+
 // The plain alpha state of the programs that drop nothing: texel alphas are 0 or 1, so a texel
 // of alpha 0 keeps the screen's colour and alpha and one of alpha 1 replaces both, as the
 // dropping shader with the plain alpha state gives.
 void SetPlainAlphaBlend() {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
+
+// A copy of a frame's leading quads, with the versions of their textures.
+struct QuadRun {
+  std::vector<GpuDraw> draws;
+  std::vector<uint32_t> versions;
+  std::vector<GpuVertex> vertices;
+  int32_t count = 0;
+
+  void Keep(const GpuFrame& f, int32_t n, const std::vector<uint32_t>& frameVersions) {
+    draws.assign(f.draws, f.draws + n);
+    vertices.assign(f.vertices, f.vertices + 4 * n);
+    versions.assign(frameVersions.begin(), frameVersions.begin() + n);
+    count = n;
+  }
+};
 
 }  // namespace
 
@@ -162,6 +255,17 @@ struct GlGpu::State {
   std::vector<GlVertex> upload;
   std::vector<Batch> batches;
   std::vector<uint32_t> readBack;  // the last frame, bottom-up, when kept
+  uint32_t nextVersion = 1;
+
+  // The picture of an unchanged leading run of quads (see DrawBatched): drawn once into a target
+  // larger than the back buffer by kKeptMargin on every side, then copied in, moved as the run
+  // moved.
+  GLuint keptFbo = 0, keptTexture = 0;
+  QuadRun kept;      // the run the picture shows (count 0: none)
+  QuadRun previous;  // the previous frame's leading run of quads that move exactly
+  int32_t growFrames = 0;
+  std::vector<uint32_t> frameVersions;  // per quad of the frame, its texture's version
+  std::vector<float> runArea;           // pixels drawn by the leading quads 0..i-1
 
   bool Current() const {
     return context && window && window->NativeHandle() == sdlWindow &&
@@ -172,7 +276,8 @@ struct GlGpu::State {
     if (h == 0 || h > textures.size() || !textures[h - 1].live) return nullptr;
     return &textures[h - 1];
   }
-  GpuTexture NewHandle(const TextureInfo& info) {
+  GpuTexture NewHandle(TextureInfo info) {
+    info.version = nextVersion++;
     if (!freeHandles.empty()) {
       const GpuTexture h = freeHandles.back();
       freeHandles.pop_back();
@@ -335,6 +440,8 @@ void GlGpu::ReleaseDevice() {
     if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
     if (s.colorBuffer) glDeleteRenderbuffers(1, &s.colorBuffer);
     if (s.emptyTexture) glDeleteTextures(1, &s.emptyTexture);
+    if (s.keptFbo) glDeleteFramebuffers(1, &s.keptFbo);
+    if (s.keptTexture) glDeleteTextures(1, &s.keptTexture);
     for (auto& pool : s.chunks)
       for (Chunk& c : pool)
         if (c.name) glDeleteTextures(1, &c.name);
@@ -425,70 +532,28 @@ void GlGpu::ReleaseTexture(GpuTexture texture) {
   s.freeHandles.push_back(texture);
 }
 
-int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
-  lastDrawCalls_ = 0;
-  if (!s_ || !s_->context) return kGpuNoDevice;
+// Batched: quads that draw nothing on the target are left out; the others go in runs that share
+// the blend state and the texture (a chunk holds many slots).
+//
+// The leading quads of a frame are often those of the frame before, moved by whole pixels or not
+// at all (the field's lower map planes while the view stands or scrolls within a cell). When
+// such a run is long enough, its picture is drawn once into a target larger than the back buffer
+// and copied in, moved as the run moved, for as long as the run stays the same: the pixels are
+// those that drawing the run gives, as each of its quads moves exactly (MovesExactly) and the run
+// starts on the cleared target.
+void GlGpu::DrawBatched(const GpuFrame& frame, int32_t count, uint32_t target) {
   State& s = *s_;
-  if (!s.EnsureCurrent()) return kGpuDeviceLost;
-  const int32_t count = std::clamp(frame.quadCount, 0, kMaxQuads);
+  const int32_t w = s.width, h = s.height;
+  const int32_t keptW = w + 2 * kKeptMargin, keptH = h + 2 * kKeptMargin;
 
-  // A window of the back buffer's size is drawn into directly; any other size gets the back
-  // buffer stretched into it at the present.
-  int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(s.sdlWindow, &dw, &dh);
-  const bool direct = dw == s.width && dh == s.height;
-  glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : s.fbo);
-  glViewport(0, 0, s.width, s.height);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glEnable(GL_BLEND);
-  glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-
-  if (mode_ == DrawMode::PerQuad) {
-    // The whole vertex array every frame; per quad its blend state when needed, its texture
-    // and one draw.
-    for (int32_t q = 0; q < count; ++q) {
-      const TextureInfo* t = s.Info(frame.draws[q].texture);
-      const int32_t layer = t && t->array ? t->layer : 0;
-      for (int k = 0; k < 4; ++k) s.upload[4 * q + k] = {frame.vertices[4 * q + k], layer};
-    }
-    glBufferData(GL_ARRAY_BUFFER, sizeof(GlVertex) * 4 * kMaxQuads, s.upload.data(), GL_STREAM_DRAW);
-    int32_t previous = kBlendAlpha;
-    SetBlend(kBlendAlpha, false);
-    GLuint program = 0;
-    for (int32_t q = 0; q < count; ++q) {
-      const GpuDraw& d = frame.draws[q];
-      if (d.blendState != previous || d.blendState != kBlendAlpha) {
-        SetBlend(d.blendState, false);
-        glBlendColor(d.blendFactor[0], d.blendFactor[1], d.blendFactor[2], d.blendFactor[3]);
-        previous = d.blendState;
-      }
-      const TextureInfo* t = s.Info(d.texture);
-      const bool array = t && t->array;
-      const GLuint want = s.programs[array ? kProgramArray : kProgram2D];
-      if (want != program) {
-        glUseProgram(want);
-        program = want;
-      }
-      if (array) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D_ARRAY, t->name);
-        glActiveTexture(GL_TEXTURE0);
-      } else {
-        glBindTexture(GL_TEXTURE_2D, t ? t->name : s.emptyTexture);
-      }
-      glDrawArrays(GL_TRIANGLE_STRIP, 4 * q, 4);
-      ++lastDrawCalls_;
-    }
-  } else {
-    // Quads without a texture draw nothing (every texel is dropped): they are left out. The
-    // others go in runs that share the blend state and the texture (a chunk holds many slots).
+  // Draws quads from..to-1 into the bound target of width x height grown by margin.
+  const auto drawRange = [&](int32_t from, int32_t to, int32_t margin) {
     s.batches.clear();
     int32_t drawn = 0;
-    for (int32_t q = 0; q < count; ++q) {
+    for (int32_t q = from; q < to; ++q) {
       const GpuDraw& d = frame.draws[q];
       const TextureInfo* t = s.Info(d.texture);
-      if (!t) continue;
+      if (LeavesPixelsAlone(d, t, &frame.vertices[4 * q], w, h, margin)) continue;
       Batch* b = s.batches.empty() ? nullptr : &s.batches.back();
       if (!b || b->state != d.blendState || b->texture != t->name || b->array != t->array) {
         s.batches.push_back({d.blendState, t->array, t->name, drawn, 0});
@@ -504,6 +569,7 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
       out[3] = {in[3], layer};
       ++drawn;
     }
+    lastQuadsDrawn_ += drawn;
     if (drawn > 0)
       glBufferData(GL_ARRAY_BUFFER, sizeof(GlVertex) * 4 * drawn, s.upload.data(), GL_STREAM_DRAW);
     int32_t state = -1, pending = 0;
@@ -538,6 +604,198 @@ int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
         pending = 0;
       }
     }
+  };
+
+  // The texture versions of this frame's quads, and its leading run of quads that move exactly
+  // and lie inside the kept target, with the pixels they draw.
+  s.frameVersions.resize(count);
+  s.runArea.resize(count + 1);
+  s.runArea[0] = 0;
+  int32_t run = 0;
+  for (; run < count; ++run) {
+    const GpuDraw& d = frame.draws[run];
+    const TextureInfo* t = s.Info(d.texture);
+    s.frameVersions[run] = t ? t->version : 0;
+    float area = 0;
+    if (!DrawsNothing(d, t)) {
+      float r[4];
+      if (!t->array || !MovesExactly(&frame.vertices[4 * run], kPools[t->pool].size, w, h, r)) break;
+      const float m = static_cast<float>(kKeptMargin);
+      if (r[0] < -m || r[1] < -m || r[2] > static_cast<float>(w) + m || r[3] > static_cast<float>(h) + m) break;
+      const float cw = std::min(r[2], static_cast<float>(w)) - std::max(r[0], 0.0f);
+      const float ch = std::min(r[3], static_cast<float>(h)) - std::max(r[1], 0.0f);
+      if (cw > 0 && ch > 0) area = cw * ch;
+    }
+    s.runArea[run + 1] = s.runArea[run] + area;
+  }
+  for (int32_t q = run; q < count; ++q) {
+    const TextureInfo* t = s.Info(frame.draws[q].texture);
+    s.frameVersions[q] = t ? t->version : 0;
+  }
+
+  // How many leading quads of the frame (up to limit) are those of a kept run, all moved by the
+  // same whole pixels (dx, dy).
+  const auto match = [&](const QuadRun& r, int32_t limit, float& dx, float& dy) {
+    const int32_t n = std::min(limit, r.count);
+    bool placed = false;
+    dx = dy = 0;
+    for (int32_t q = 0; q < n; ++q) {
+      const GpuDraw& d = frame.draws[q];
+      const GpuDraw& e = r.draws[q];
+      if (d.texture != e.texture || s.frameVersions[q] != r.versions[q] || d.blendState != e.blendState ||
+          d.color != e.color)
+        return q;
+      if (DrawsNothing(d, s.Info(d.texture))) continue;
+      const GpuVertex* a = &frame.vertices[4 * q];
+      const GpuVertex* b = &r.vertices[4 * q];
+      for (int k = 0; k < 4; ++k) {
+        if (a[k].u != b[k].u || a[k].v != b[k].v || a[k].r != b[k].r || a[k].g != b[k].g || a[k].b != b[k].b ||
+            a[k].a != b[k].a)
+          return q;
+        const float mx = PixelX(a[k].x, w) - PixelX(b[k].x, w), my = PixelY(a[k].y, h) - PixelY(b[k].y, h);
+        if (!placed) {
+          if (!NearInteger(mx, 0.01f) || !NearInteger(my, 0.01f)) return q;
+          dx = std::round(mx);
+          dy = std::round(my);
+          placed = true;
+        } else if (std::fabs(mx - dx) >= 0.01f || std::fabs(my - dy) >= 0.01f) {
+          return q;
+        }
+      }
+    }
+    return n;
+  };
+
+  float dx = 0, dy = 0, pdx = 0, pdy = 0;
+  const bool hit = s.kept.count > 0 && match(s.kept, count, dx, dy) == s.kept.count;
+  const int32_t same = match(s.previous, run, pdx, pdy);  // unchanged since the previous frame
+  s.previous.Keep(frame, run, s.frameVersions);
+
+  // A kept run that is not drawn any more, or one that has stayed shorter for some frames than
+  // the run that stays unchanged, is drawn again.
+  bool redraw = !hit;
+  if (hit) {
+    s.growFrames = same >= s.kept.count + kKeptGrowQuads ? s.growFrames + 1 : 0;
+    redraw = s.growFrames >= kKeptGrowFrames;
+  }
+  if (redraw) {
+    s.growFrames = 0;
+    s.kept.count = 0;
+    dx = dy = 0;
+    if (same > 0 && s.runArea[same] >= kKeptScreens * static_cast<float>(w) * static_cast<float>(h)) {
+      if (!s.keptFbo) {
+        glGenTextures(1, &s.keptTexture);
+        glBindTexture(GL_TEXTURE_2D, s.keptTexture);
+        SetTextureParameters(GL_TEXTURE_2D);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, keptW, keptH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &s.keptFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.keptFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.keptTexture, 0);
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, s.keptFbo);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glViewport(0, 0, keptW, keptH);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SetPositionScale(static_cast<float>(w) / static_cast<float>(keptW),
+                         static_cast<float>(h) / static_cast<float>(keptH));
+        drawRange(0, same, kKeptMargin);
+        SetPositionScale(1, 1);
+        s.kept.Keep(frame, same, s.frameVersions);
+      }
+    }
+  }
+
+  // The frame: its target cleared, the kept picture copied in where it lands, the rest drawn.
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, w, h);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  int32_t from = 0;
+  if (s.kept.count > 0) {
+    // Kept pixel p shows target pixel p - margin + (dx, dy).
+    const int32_t ox = static_cast<int32_t>(dx) - kKeptMargin, oy = static_cast<int32_t>(dy) - kKeptMargin;
+    const int32_t x0 = std::max(0, ox), x1 = std::min(w, ox + keptW);
+    const int32_t y0 = std::max(0, oy), y1 = std::min(h, oy + keptH);
+    if (x0 < x1 && y0 < y1) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, s.keptFbo);
+      glBlitFramebuffer(x0 - ox, y0 - oy, x1 - ox, y1 - oy, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
+      ++lastDrawCalls_;
+    }
+    from = s.kept.count;
+    lastKeptQuads_ = s.kept.count;
+  }
+  drawRange(from, count, 0);
+}
+
+void GlGpu::SetPositionScale(float x, float y) {
+  for (GLuint p : s_->programs) {
+    glUseProgram(p);
+    glUniform2f(glGetUniformLocation(p, "positionScale"), x, y);
+  }
+}
+
+int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
+  lastDrawCalls_ = 0;
+  lastQuadsDrawn_ = 0;
+  lastKeptQuads_ = 0;
+  if (!s_ || !s_->context) return kGpuNoDevice;
+  State& s = *s_;
+  if (!s.EnsureCurrent()) return kGpuDeviceLost;
+  const int32_t count = std::clamp(frame.quadCount, 0, kMaxQuads);
+
+  // A window of the back buffer's size is drawn into directly; any other size gets the back
+  // buffer stretched into it at the present.
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(s.sdlWindow, &dw, &dh);
+  const bool direct = dw == s.width && dh == s.height;
+  glEnable(GL_BLEND);
+  glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+
+  if (mode_ == DrawMode::PerQuad) {
+    glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : s.fbo);
+    glViewport(0, 0, s.width, s.height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The whole vertex array every frame; per quad its blend state when needed, its texture
+    // and one draw.
+    for (int32_t q = 0; q < count; ++q) {
+      const TextureInfo* t = s.Info(frame.draws[q].texture);
+      const int32_t layer = t && t->array ? t->layer : 0;
+      for (int k = 0; k < 4; ++k) s.upload[4 * q + k] = {frame.vertices[4 * q + k], layer};
+    }
+    glBufferData(GL_ARRAY_BUFFER, sizeof(GlVertex) * 4 * kMaxQuads, s.upload.data(), GL_STREAM_DRAW);
+    int32_t previous = kBlendAlpha;
+    SetBlend(kBlendAlpha, false);
+    GLuint program = 0;
+    lastQuadsDrawn_ = count;
+    for (int32_t q = 0; q < count; ++q) {
+      const GpuDraw& d = frame.draws[q];
+      if (d.blendState != previous || d.blendState != kBlendAlpha) {
+        SetBlend(d.blendState, false);
+        glBlendColor(d.blendFactor[0], d.blendFactor[1], d.blendFactor[2], d.blendFactor[3]);
+        previous = d.blendState;
+      }
+      const TextureInfo* t = s.Info(d.texture);
+      const bool array = t && t->array;
+      const GLuint want = s.programs[array ? kProgramArray : kProgram2D];
+      if (want != program) {
+        glUseProgram(want);
+        program = want;
+      }
+      if (array) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, t->name);
+        glActiveTexture(GL_TEXTURE0);
+      } else {
+        glBindTexture(GL_TEXTURE_2D, t ? t->name : s.emptyTexture);
+      }
+      glDrawArrays(GL_TRIANGLE_STRIP, 4 * q, 4);
+      ++lastDrawCalls_;
+    }
+  } else {
+    DrawBatched(frame, count, direct ? 0 : s.fbo);
   }
 
   if (keepReadBack_) {

@@ -47,16 +47,23 @@ class GlGpu final : public Gpu {
   // The last frame kept, as top-down rows of 0xAARRGGBB (alpha as the target holds it);
   // false when none was kept.
   bool ReadBack(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
-  // Draw calls of the last frame.
+  // Draw calls and quads drawn of the last frame.
   int32_t lastDrawCalls() const { return lastDrawCalls_; }
+  int32_t lastQuadsDrawn() const { return lastQuadsDrawn_; }
+  // Leading quads of the last frame shown from the kept picture of an unchanged run.
+  int32_t lastKeptQuads() const { return lastKeptQuads_; }
   // The next present reports a lost device (drives the re-creation path).
   void SimulateDeviceLoss() { simulateLoss_ = true; }
 
  private:
   struct State;
+  void DrawBatched(const GpuFrame& frame, int32_t count, uint32_t target);
+  void SetPositionScale(float x, float y);
   std::unique_ptr<State> s_;
   DrawMode mode_ = DrawMode::Batched;
   int32_t lastDrawCalls_ = 0;
+  int32_t lastQuadsDrawn_ = 0;
+  int32_t lastKeptQuads_ = 0;
   bool simulateLoss_ = false;
   bool keepReadBack_ = false;
 };

@@ -19,6 +19,10 @@ namespace {
 
 int32_t Trunc(double v) { return static_cast<int32_t>(std::trunc(v)); }
 
+// The timer modes 0 and 1 sleep through their wait up to this many milliseconds before its end and
+// watch the counter for the rest (a sleep may run over by about a millisecond).
+constexpr uint32_t kSpinMs = 2;
+
 int NoScene(int32_t) { return 1; }
 
 void DefaultPresent() { g_game->graphics->RenderFrame(); }
@@ -274,17 +278,29 @@ void Shell::WaitForFrameEnd(int32_t mode, uint32_t msStart, uint64_t counterStar
   }
   switch (mode) {
     case kTimerGetTime: {
+      // Asleep until the last milliseconds, then yields until the counter says the frame is over.
       const uint32_t len = 16u + static_cast<uint32_t>(kFrameLengthPattern[patternIndex_]);
+      const uint32_t passed = c.Milliseconds() - msStart;
+      if (passed < len && len - passed > kSpinMs) c.SleepMs(len - passed - kSpinMs);
       do c.SleepMs(0);
       while (c.Milliseconds() - msStart < len);
       break;
     }
-    case kTimerPerfCounter:
-      c.SleepMs(0);
-      while (static_cast<uint32_t>(c.PerfCounter()) - static_cast<uint32_t>(counterStart) <
-             static_cast<uint32_t>(ticksPerFrame_)) {
+    case kTimerPerfCounter: {
+      // One sleep (a yield when little is left), then a busy loop on the counter.
+      const uint32_t ticks = static_cast<uint32_t>(ticksPerFrame_);
+      const uint32_t passed = static_cast<uint32_t>(c.PerfCounter()) - static_cast<uint32_t>(counterStart);
+      uint32_t sleepMs = 0;
+      const uint64_t frequency = c.PerfFrequency();
+      if (passed < ticks && frequency != 0) {
+        const uint64_t leftMs = ((uint64_t{ticks - passed}) * 1000u + frequency - 1) / frequency;  // rounded up
+        if (leftMs > kSpinMs) sleepMs = static_cast<uint32_t>(leftMs - kSpinMs);
+      }
+      c.SleepMs(sleepMs);
+      while (static_cast<uint32_t>(c.PerfCounter()) - static_cast<uint32_t>(counterStart) < ticks) {
       }
       break;
+    }
     case kTimerSleep:
       do c.SleepMs(1);
       while (c.Milliseconds() - msStart < 16u);

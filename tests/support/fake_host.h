@@ -17,6 +17,8 @@ class Clock final : public os::Clock {
   uint64_t counter = 0;              // microseconds
   uint64_t counterStepPerRead = 100;
   uint32_t sleepCalls = 0;
+  uint32_t yields = 0;   // SleepMs(0) calls
+  uint32_t sleptMs = 0;  // milliseconds asked of the other sleeps
   uint32_t Milliseconds() override { return ms; }
   uint64_t PerfCounter() override {
     counter += counterStepPerRead;
@@ -25,6 +27,8 @@ class Clock final : public os::Clock {
   uint64_t PerfFrequency() override { return 1000000; }
   void SleepMs(uint32_t n) override {
     ++sleepCalls;
+    if (n == 0) ++yields;
+    sleptMs += n;
     Advance(n == 0 ? 1 : n);  // a yield still lets time pass
   }
   void Advance(uint32_t n) {
