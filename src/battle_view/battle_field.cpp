@@ -627,42 +627,73 @@ void CObjectVoDXBtl30::UpdateEffects(const EffectParams& p) {
   if (b.actionPhase >= 9 && g_effectColor2 > 0x00FFFFFFu) g_effectColor2 -= 0x06000000u;
 }
 
-void CObjectVoDXBtl30::DrawEffects(const EffectParams& p) {
-  BattleSceneEntity& b = *battle_;
-  MapSceneEntity& m = *map_;
-  if (m.battleTurnRunning != 1 || b.roundFinished != 0 || b.endCounter != 0) return;
-  if (b.actionPhase == 0 && b.phaseFrame == 0) return;
-  const int32_t pc = Clamp(m.partyCount, 0, kBattlePartySize);
-  const int32_t ec = Clamp(m.enemyCount, 0, kBattleEnemySlots);
-  const bool partyActor = b.actor < m.partyCount;
-  int32_t slot = 0, own = 0, all = 0, te = 0, tm = 0, magicId = 0;
-  if (partyActor) {
-    if (b.actor < 0 || b.actor >= kBattlePartySize) return;
+namespace {
+
+// The acting battler's spell or item as the effect sees it.
+struct EffectAction {
+  bool partyActor = false;
+  int32_t own = 0, all = 0, te = 0, tm = 0, magicId = 0;
+};
+
+// False when the actor is out of range, knocked out or does not cast this action.
+bool ReadEffectAction(const BattleSceneEntity& b, const MapSceneEntity& m, EffectAction& c) {
+  c.partyActor = b.actor < m.partyCount;
+  int32_t slot = 0;
+  if (c.partyActor) {
+    if (b.actor < 0 || b.actor >= kBattlePartySize) return false;
     const BattlePartyMember& a = b.party[b.actor];
     const int32_t cmd = m.partyCommands[b.actor];
-    if (a.knockedOut) return;
-    if (!(cmd == kCommandItem || (cmd == kCommandMagic && (a.silenced == 0 || b.silenceInflicted == 1)))) return;
+    if (a.knockedOut) return false;
+    if (!(cmd == kCommandItem || (cmd == kCommandMagic && (a.silenced == 0 || b.silenceInflicted == 1)))) return false;
     slot = b.partySlot & 7;
-    own = a.targetOwnSide[slot], all = a.targetAll[slot], te = a.targetEnemy[slot], tm = a.targetMember[slot];
-    magicId = cmd == kCommandItem ? 0 : a.magicId[slot];
+    c.own = a.targetOwnSide[slot], c.all = a.targetAll[slot], c.te = a.targetEnemy[slot], c.tm = a.targetMember[slot];
+    c.magicId = cmd == kCommandItem ? 0 : a.magicId[slot];
   } else {
-    if (b.actorEnemy < 0 || b.actorEnemy >= kBattleEnemySlots) return;
+    if (b.actorEnemy < 0 || b.actorEnemy >= kBattleEnemySlots) return false;
     const BattleEnemy& a = b.enemies[b.actorEnemy];
     slot = b.enemySlot & 7;
-    if (a.knockedOut) return;
-    if (!(a.itemFlags[slot] == 1 || (a.magicFlags[slot] == 1 && (a.silenced == 0 || b.silenceInflicted == 1)))) return;
-    own = a.targetOwnSide[slot], all = a.targetAll[slot], te = a.targetEnemy[slot], tm = a.targetMember[slot];
-    magicId = a.itemFlags[slot] == 1 ? 0 : a.magicId[slot];
+    if (a.knockedOut) return false;
+    if (!(a.itemFlags[slot] == 1 || (a.magicFlags[slot] == 1 && (a.silenced == 0 || b.silenceInflicted == 1))))
+      return false;
+    c.own = a.targetOwnSide[slot], c.all = a.targetAll[slot], c.te = a.targetEnemy[slot], c.tm = a.targetMember[slot];
+    c.magicId = a.itemFlags[slot] == 1 ? 0 : a.magicId[slot];
   }
-  te = Clamp(te, 0, kBattleEnemySlots - 1);
-  tm = Clamp(tm, 0, kBattlePartySize - 1);
-  const int32_t effectType = magicId > 0 && magicId < kMagicTableSize ? m.magic[magicId].effectType : m.magic[0].effectType;
-  const EffectEmitter& e1 = b.effectEmitters[0];
-  const EffectEmitter& e2 = b.effectEmitters[1];
-  const int32_t n = Clamp(p.particleCount, 0, 4);
-  const int32_t L = Clamp(p.trailLength, 1, 96);
+  c.te = Clamp(c.te, 0, kBattleEnemySlots - 1);
+  c.tm = Clamp(c.tm, 0, kBattlePartySize - 1);
+  return true;
+}
 
-  auto particles = [&](int32_t X, int32_t Y) {
+// Queues one frame of the action's effect: the particles and reflect rings at their places.
+struct EffectPainter {
+  const BattleSceneEntity& b;
+  const MapSceneEntity& m;
+  const System& system;
+  const EffectParams& p;
+  const EffectAction& c;
+  const int32_t pc, ec;
+  const EffectEmitter& e1;
+  const EffectEmitter& e2;
+  const int32_t n, L;
+  const bool fixedPlace, atTarget;
+  int32_t x = 0, y = 0;
+
+  EffectPainter(const BattleSceneEntity& battle, const MapSceneEntity& map, const System& s,
+                const EffectParams& params, const EffectAction& action)
+      : b(battle),
+        m(map),
+        system(s),
+        p(params),
+        c(action),
+        pc(Clamp(map.partyCount, 0, kBattlePartySize)),
+        ec(Clamp(map.enemyCount, 0, kBattleEnemySlots)),
+        e1(battle.effectEmitters[0]),
+        e2(battle.effectEmitters[1]),
+        n(Clamp(params.particleCount, 0, 4)),
+        L(Clamp(params.trailLength, 1, 96)),
+        fixedPlace(battle.effectTargetMode == 1 || battle.effectTargetMode == 2),
+        atTarget(params.lineMode == 1 || params.fixedDirection == 1) {}
+
+  void Particles(int32_t X, int32_t Y) const {
     for (int32_t q = 0; q < n; ++q)
       for (int32_t k = 1; k <= L; ++k) {
         SpriteParams s = BattleSprite(129, X + e1.trailX[q][k], Y + e1.trailY[q][k], 96, 96, 32 * p.cellColumn,
@@ -679,8 +710,8 @@ void CObjectVoDXBtl30::DrawEffects(const EffectParams& p) {
         s.spare2 = e1.trailZ[q][k];
         QueueBattleSprite(s);
       }
-  };
-  auto ring = [&](int32_t X, int32_t Y) {
+  }
+  void Ring(int32_t X, int32_t Y) const {
     for (int32_t q = 0; q < 4; ++q) {
       SpriteParams s = BattleSprite(129, X + e2.trailX[q][1], Y + e2.trailY[q][1], 96, 96, 64, 160, 32, 32, g_effectColor2);
       s.scaleX = 1.0f;
@@ -693,12 +724,12 @@ void CObjectVoDXBtl30::DrawEffects(const EffectParams& p) {
       s.blend = g_effectRenderFlag2;
       QueueBattleSprite(s);
     }
-  };
-  auto memberAnchor = [&](int32_t k, int32_t& x, int32_t& y) {
+  }
+  void MemberAnchor(int32_t k) {
     x = 3 * b.party[k].offsetX + b.party[k].screenX + 48;
     y = b.party[k].screenY + 96;
-  };
-  auto enemyAnchor = [&](int32_t e, int32_t& x, int32_t& y) {
+  }
+  void EnemyAnchor(int32_t e) {
     int32_t bx = 16, by = 32;
     switch (FormationSizeClass(m, e)) {
       case 1: bx = 48, by = 32; break;
@@ -708,103 +739,122 @@ void CObjectVoDXBtl30::DrawEffects(const EffectParams& p) {
     }
     x = b.enemies[e].screenX + 3 * bx;
     y = b.enemies[e].screenY + 3 * by;
-  };
-  const bool fixedPlace = b.effectTargetMode == 1 || b.effectTargetMode == 2;
-  auto fixed = [&]() {
-    particles(system_->display.viewWidth / 2 - 64,
-              b.effectTargetMode == 1 ? system_->display.viewHeight / 2 - 48 : system_->display.viewHeight - 48);
-  };
-  const bool atTarget = p.lineMode == 1 || p.fixedDirection == 1;
-  int32_t x = 0, y = 0;
-  auto atCaster = [&]() {
-    if (partyActor) {
+  }
+  // The fixed place: the middle of the screen or its foot.
+  void Fixed() const {
+    Particles(system.display.viewWidth / 2 - 64,
+              b.effectTargetMode == 1 ? system.display.viewHeight / 2 - 48 : system.display.viewHeight - 48);
+  }
+  void AtCaster() {
+    if (c.partyActor) {
       if (!StandsInFight(b.party[b.actor])) return;
-      memberAnchor(b.actor, x, y);
+      MemberAnchor(b.actor);
     } else {
       if (!StandsInFight(b.enemies[b.actorEnemy])) return;
-      enemyAnchor(b.actorEnemy, x, y);
+      EnemyAnchor(b.actorEnemy);
     }
-    particles(x, y);
-  };
-  auto single = [&](bool targetIsEnemy) {
-    if (fixedPlace) return fixed();
+    Particles(x, y);
+  }
+  void Single(bool targetIsEnemy) {
+    if (fixedPlace) return Fixed();
     if (atTarget) {
-      if (targetIsEnemy) enemyAnchor(te, x, y);
-      else memberAnchor(tm, x, y);
-    } else if (partyActor) {
-      memberAnchor(b.actor, x, y);
+      if (targetIsEnemy) EnemyAnchor(c.te);
+      else MemberAnchor(c.tm);
+    } else if (c.partyActor) {
+      MemberAnchor(b.actor);
     } else {
-      enemyAnchor(b.actorEnemy, x, y);
+      EnemyAnchor(b.actorEnemy);
     }
-    particles(x, y);
-  };
-  auto reflectRing = [&](bool modeOneIsEnemy) {
+    Particles(x, y);
+  }
+  void ReflectRing(bool modeOneIsEnemy) {
     const int32_t mode = b.reflectMode[0];
     if (mode != 1 && mode != 2) return;
     const int32_t r = b.reflectTarget;
     const bool enemy = (mode == 1) == modeOneIsEnemy;
     if (enemy) {
-      enemyAnchor(Clamp(r, 0, kBattleEnemySlots - 1), x, y);
+      EnemyAnchor(Clamp(r, 0, kBattleEnemySlots - 1));
     } else {
       const int32_t k = Clamp(r, 0, kBattlePartySize - 1);
       if (modeOneIsEnemy) x = b.party[k].screenX + 48, y = b.party[k].screenY + 96;
-      else memberAnchor(k, x, y);
+      else MemberAnchor(k);
     }
-    ring(x, y);
-  };
-  auto everyEnemy = [&](bool rings, bool memberPlace) {
+    Ring(x, y);
+  }
+  void EveryEnemy(bool rings, bool memberPlace) {
     for (int32_t e = 0; e < ec; ++e) {
       if (!StandsInFight(b.enemies[e])) continue;
       if (memberPlace) x = b.enemies[e].screenX + 48, y = b.enemies[e].screenY + 96;
-      else enemyAnchor(e, x, y);
-      if (rings && b.enemies[e].magicReflect == 1) ring(x, y);
-      else particles(x, y);
-    }
-  };
-  auto everyMember = [&](bool rings) {
-    for (int32_t k = 0; k < pc; ++k) {
-      if (!StandsInFight(b.party[k])) continue;
-      memberAnchor(k, x, y);
-      if (rings && b.party[k].magicReflect == 1) ring(x, y);
-      else particles(x, y);
-    }
-  };
-  const bool release = effectType == 20;
-  if (partyActor) {
-    if (own == 0 && all == 0) {
-      single(true);
-    } else if (own == 0) {
-      if (fixedPlace) return fixed();
-      everyEnemy(true, false);
-      if (release) everyMember(false);
-      if (b.reflectToPartyCaster == 1) atCaster();
-    } else if (all == 0) {
-      reflectRing(true);
-      single(false);
-    } else {
-      if (fixedPlace) return fixed();
-      everyMember(true);
-      if (release) everyEnemy(false, true);
-      if (b.reflectInPartyAllySpell == 1) atCaster();
-    }
-  } else {
-    if (own == 0 && all == 0) {
-      single(false);
-    } else if (own == 0) {
-      if (fixedPlace) return fixed();
-      everyMember(true);
-      if (release) everyEnemy(false, false);
-      if (b.reflectToEnemyCaster == 1) atCaster();
-    } else if (all == 0) {
-      reflectRing(false);
-      single(true);
-    } else {
-      if (fixedPlace) return fixed();
-      everyEnemy(true, false);
-      if (release) everyMember(false);
-      if (b.reflectInEnemyAllySpell == 1) atCaster();
+      else EnemyAnchor(e);
+      if (rings && b.enemies[e].magicReflect == 1) Ring(x, y);
+      else Particles(x, y);
     }
   }
+  void EveryMember(bool rings) {
+    for (int32_t k = 0; k < pc; ++k) {
+      if (!StandsInFight(b.party[k])) continue;
+      MemberAnchor(k);
+      if (rings && b.party[k].magicReflect == 1) Ring(x, y);
+      else Particles(x, y);
+    }
+  }
+
+  // A party member's spell or item, by its target group.
+  void MemberCast(bool release) {
+    if (c.own == 0 && c.all == 0) {
+      Single(true);
+    } else if (c.own == 0) {
+      if (fixedPlace) return Fixed();
+      EveryEnemy(true, false);
+      if (release) EveryMember(false);
+      if (b.reflectToPartyCaster == 1) AtCaster();
+    } else if (c.all == 0) {
+      ReflectRing(true);
+      Single(false);
+    } else {
+      if (fixedPlace) return Fixed();
+      EveryMember(true);
+      if (release) EveryEnemy(false, true);
+      if (b.reflectInPartyAllySpell == 1) AtCaster();
+    }
+  }
+
+  // An enemy's spell or item, by its target group.
+  void EnemyCast(bool release) {
+    if (c.own == 0 && c.all == 0) {
+      Single(false);
+    } else if (c.own == 0) {
+      if (fixedPlace) return Fixed();
+      EveryMember(true);
+      if (release) EveryEnemy(false, false);
+      if (b.reflectToEnemyCaster == 1) AtCaster();
+    } else if (c.all == 0) {
+      ReflectRing(false);
+      Single(true);
+    } else {
+      if (fixedPlace) return Fixed();
+      EveryEnemy(true, false);
+      if (release) EveryMember(false);
+      if (b.reflectInEnemyAllySpell == 1) AtCaster();
+    }
+  }
+};
+
+}  // namespace
+
+void CObjectVoDXBtl30::DrawEffects(const EffectParams& p) {
+  BattleSceneEntity& b = *battle_;
+  MapSceneEntity& m = *map_;
+  if (m.battleTurnRunning != 1 || b.roundFinished != 0 || b.endCounter != 0) return;
+  if (b.actionPhase == 0 && b.phaseFrame == 0) return;
+  EffectAction action;
+  if (!ReadEffectAction(b, m, action)) return;
+  const int32_t magicId = action.magicId;
+  const int32_t effectType = magicId > 0 && magicId < kMagicTableSize ? m.magic[magicId].effectType : m.magic[0].effectType;
+  EffectPainter painter(b, m, *system_, p, action);
+  const bool release = effectType == 20;
+  if (action.partyActor) painter.MemberCast(release);
+  else painter.EnemyCast(release);
 }
 
 void CObjectVoDXBtl30::DrawCriticalFlash() {

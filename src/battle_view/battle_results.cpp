@@ -126,19 +126,13 @@ void CObjectVoDXBtl40::UpdatePopupColours() {
   g_popupColor = mpItem ? 0xFF00FFFFu : 0xFF00FF9Fu;
 }
 
-void CObjectVoDXBtl40::DrawActionPopups() {
-  BattleSceneEntity& b = *battle_;
-  MapSceneEntity& m = *map_;
-  if (m.battleTurnRunning != 1 || b.roundFinished != 0 || b.actionPhase < 6 || b.actionPhase > 11 ||
-      b.endCounter > 17)
-    return;
-  const int32_t pc = Clamp(m.partyCount, 0, kBattlePartySize);
-  const int32_t ec = Clamp(m.enemyCount, 0, kBattleEnemySlots);
+namespace {
 
-  ActionView a;
+// The acting battler's action as the pop-ups see it; false when the actor is out of range.
+bool ReadActionView(const BattleSceneEntity& b, const MapSceneEntity& m, ActionView& a) {
   a.partyActor = b.actor < m.partyCount;
   if (a.partyActor) {
-    if (b.actor < 0 || b.actor >= kBattlePartySize) return;
+    if (b.actor < 0 || b.actor >= kBattlePartySize) return false;
     const BattlePartyMember& p = b.party[b.actor];
     a.actor = b.actor;
     a.slot = b.partySlot & 7;
@@ -154,7 +148,7 @@ void CObjectVoDXBtl40::DrawActionPopups() {
     a.itemId = p.itemId[a.slot];
     a.connected = p.connected == 1;
   } else {
-    if (b.actorEnemy < 0 || b.actorEnemy >= kBattleEnemySlots) return;
+    if (b.actorEnemy < 0 || b.actorEnemy >= kBattleEnemySlots) return false;
     const BattleEnemy& e = b.enemies[b.actorEnemy];
     a.actor = b.actorEnemy;
     a.slot = b.enemySlot & 7;
@@ -171,34 +165,56 @@ void CObjectVoDXBtl40::DrawActionPopups() {
   }
   a.targetEnemy = Clamp(a.targetEnemy, 0, kBattleEnemySlots - 1);
   a.targetMember = Clamp(a.targetMember, 0, kBattlePartySize - 1);
-  const MagicRecord* magic =
-      (!a.item && a.magicId > 0 && a.magicId < kMagicTableSize) ? &m.magic[a.magicId] : nullptr;
-  const ItemRecord* item = (a.item && a.itemId > 0 && a.itemId < kItemTableSize) ? &m.items[a.itemId] : nullptr;
-  const int32_t effect = magic ? magic->effectType : 0;
+  return true;
+}
 
+// Draws one frame of the action's pop-ups: the texts, their places and the lines of each case.
+struct PopupPainter {
+  BattleSceneEntity& b;
+  const MapSceneEntity& m;
+  const ActionView& a;
+  const int32_t pc, ec;
+  const MagicRecord* magic;
+  const ItemRecord* item;
+  const int32_t effect;
   bool drawn = false;
-  auto overMember = [&](int32_t k, const Text& t, uint32_t color) {
+  Text t;
+
+  PopupPainter(BattleSceneEntity& battle, const MapSceneEntity& map, const ActionView& action)
+      : b(battle),
+        m(map),
+        a(action),
+        pc(Clamp(map.partyCount, 0, kBattlePartySize)),
+        ec(Clamp(map.enemyCount, 0, kBattleEnemySlots)),
+        magic((!action.item && action.magicId > 0 && action.magicId < kMagicTableSize) ? &map.magic[action.magicId]
+                                                                                     : nullptr),
+        item((action.item && action.itemId > 0 && action.itemId < kItemTableSize) ? &map.items[action.itemId]
+                                                                                 : nullptr),
+        effect(magic ? magic->effectType : 0) {}
+
+  void OverMember(int32_t k, const Text& text, uint32_t color) {
     int32_t x, y;
     PopupPlaceMember(b, k, x, y);
-    DrawPopupLine(t, x, y, color);
+    DrawPopupLine(text, x, y, color);
     drawn = true;
-  };
-  auto overEnemy = [&](int32_t e, const Text& t, uint32_t color) {
+  }
+  void OverEnemy(int32_t e, const Text& text, uint32_t color) {
     int32_t x, y;
     PopupPlaceEnemy(m, b, e, x, y);
-    DrawPopupLine(t, x, y, color);
+    DrawPopupLine(text, x, y, color);
     drawn = true;
-  };
-  auto attackText = [&](Text& t, bool targetHit, int32_t cell) {
-    std::memset(t, 0, sizeof(Text));
-    if (a.connected && targetHit) FormatAmount(cell, t);
-    else SetWord(t, kWordMiss);
-  };
+  }
+  void AttackText(Text& out, bool targetHit, int32_t cell) const {
+    std::memset(out, 0, sizeof(Text));
+    if (a.connected && targetHit) FormatAmount(cell, out);
+    else SetWord(out, kWordMiss);
+  }
   // Spell text for a target with wasHit `hit`, ailments in `ailment(k)` and amount cell `cell`.
-  auto spellText = [&](Text& t, bool hit, auto ailment, int32_t cell) {
-    std::memset(t, 0, sizeof(Text));
+  template <typename Ailment>
+  void SpellText(Text& out, bool hit, Ailment ailment, int32_t cell) const {
+    std::memset(out, 0, sizeof(Text));
     if (!a.connected || !hit) {
-      SetWord(t, kWordMiss);
+      SetWord(out, kWordMiss);
       return;
     }
     bool number = false;
@@ -211,145 +227,156 @@ void CObjectVoDXBtl40::DrawActionPopups() {
     }
     if (number) {
       if (b.itemRanOut == 1) {
-        SetWord(t, kWordMiss);
+        SetWord(out, kWordMiss);
       } else if (magic && magic->element >= 14 && magic->element <= 20) {
         const int32_t k = magic->element - 14;
-        SetWord(t, ailment(k) == 1 ? 1 + k : kWordMiss);
+        SetWord(out, ailment(k) == 1 ? 1 + k : kWordMiss);
       } else {
-        FormatAmount(cell, t);
+        FormatAmount(cell, out);
       }
       return;
     }
     if (!magic) return;
     switch (effect) {
-      case 14: SetWord(t, 8); break;
-      case 15: SetWord(t, 9); break;
-      case 16: SetWord(t, 10); break;
-      case 28: SetWord(t, 11); break;
-      case 29: SetWord(t, 12); break;
-      case 17: SetWord(t, 13); break;
-      case 18: SetWord(t, 14); break;
-      case 19: SetWord(t, 15); break;
-      case 30: SetWord(t, 16); break;
-      case 31: SetWord(t, 17); break;
-      case 20: SetWord(t, 18); break;
-      case 21: SetWord(t, 19); break;
-      case 22: SetWord(t, 20); break;
+      case 14: SetWord(out, 8); break;
+      case 15: SetWord(out, 9); break;
+      case 16: SetWord(out, 10); break;
+      case 28: SetWord(out, 11); break;
+      case 29: SetWord(out, 12); break;
+      case 17: SetWord(out, 13); break;
+      case 18: SetWord(out, 14); break;
+      case 19: SetWord(out, 15); break;
+      case 30: SetWord(out, 16); break;
+      case 31: SetWord(out, 17); break;
+      case 20: SetWord(out, 18); break;
+      case 21: SetWord(out, 19); break;
+      case 22: SetWord(out, 20); break;
       default: break;
     }
-  };
-  auto memberAilment = [&](int32_t k) { return [&b, k](int32_t ail) { return AilmentFlag(b.party[k], ail); }; };
-  auto enemyAilment = [&](int32_t e) { return [&b, e](int32_t ail) { return AilmentFlag(b.enemies[e], ail); }; };
-  Text t;
-  auto actorInFight = [&]() {
+  }
+  auto MemberAilment(int32_t k) const {
+    return [this, k](int32_t ail) { return AilmentFlag(b.party[k], ail); };
+  }
+  auto EnemyAilment(int32_t e) const {
+    return [this, e](int32_t ail) { return AilmentFlag(b.enemies[e], ail); };
+  }
+  bool ActorInFight() const {
     return a.partyActor ? StandsInFight(b.party[a.actor]) : StandsInFight(b.enemies[a.actor]);
-  };
-  auto drainLine = [&]() {
-    if (!(b.hpDrained || b.mpDrained || b.enDrained) || !actorInFight()) return;
+  }
+  void DrainLine() {
+    if (!(b.hpDrained || b.mpDrained || b.enDrained) || !ActorInFight()) return;
     Text d{};
     if (a.partyActor) {
       FormatAmount(b.party[a.actor].damage, d);
-      overMember(a.actor, d, g_popupColor2);
+      OverMember(a.actor, d, g_popupColor2);
     } else {
       FormatAmount(b.enemies[a.actor].damage, d);
-      overEnemy(a.actor, d, g_popupColor2);
+      OverEnemy(a.actor, d, g_popupColor2);
     }
-  };
-  auto releaseText = [&](Text& r) {
+  }
+  void ReleaseText(Text& r) const {
     std::memset(r, 0, sizeof(Text));
     if (magic && effect == 20) SetWord(r, kWordRelease);
-  };
-  auto spellOverEnemies = [&]() {
+  }
+  void SpellOverEnemies() {
     for (int32_t e = 0; e < ec; ++e) {
       const BattleEnemy& en = b.enemies[e];
       if (!StandsInFight(en) || (en.magicReflect == 1 && effect != 22)) continue;
-      spellText(t, en.wasHit == 1, enemyAilment(e), en.damage);
-      overEnemy(e, t, g_popupColor);
+      SpellText(t, en.wasHit == 1, EnemyAilment(e), en.damage);
+      OverEnemy(e, t, g_popupColor);
     }
-  };
-  auto spellOverParty = [&]() {
+  }
+  void SpellOverParty() {
     for (int32_t k = 0; k < pc; ++k) {
       const BattlePartyMember& p = b.party[k];
       if (!StandsInFight(p) || (p.magicReflect == 1 && effect != 22)) continue;
-      spellText(t, p.wasHit == 1, memberAilment(k), p.damage);
-      overMember(k, t, g_popupColor);
+      SpellText(t, p.wasHit == 1, MemberAilment(k), p.damage);
+      OverMember(k, t, g_popupColor);
     }
-  };
-  auto releaseOverParty = [&]() {
+  }
+  void ReleaseOverParty() {
     Text r;
-    releaseText(r);
+    ReleaseText(r);
     for (int32_t k = 0; k < pc; ++k)
-      if (StandsInFight(b.party[k])) overMember(k, r, g_popupColor);
-  };
-  auto releaseOverEnemies = [&](bool fixedPlace) {
+      if (StandsInFight(b.party[k])) OverMember(k, r, g_popupColor);
+  }
+  void ReleaseOverEnemies(bool fixedPlace) {
     Text r;
-    releaseText(r);
+    ReleaseText(r);
     for (int32_t e = 0; e < ec; ++e) {
       if (!StandsInFight(b.enemies[e])) continue;
       if (fixedPlace) {
         DrawPopupLine(r, b.enemies[e].screenX + 16, b.enemies[e].screenY - b.popupBounce + 200, g_popupColor);
         drawn = true;
       } else {
-        overEnemy(e, r, g_popupColor);
+        OverEnemy(e, r, g_popupColor);
       }
     }
-  };
+  }
 
-  const int32_t te = a.targetEnemy, tm = a.targetMember;
-  if (a.partyActor) {
+  // Cases 1 to 6: a party member acts.
+  void MemberCase() {
+    const int32_t te = a.targetEnemy, tm = a.targetMember;
     if (a.attack && a.ownSide == 0) {  // case 1
-      attackText(t, b.enemies[te].wasHit == 1, b.enemies[0].damage);
-      overEnemy(te, t, g_popupColor);
+      AttackText(t, b.enemies[te].wasHit == 1, b.enemies[0].damage);
+      OverEnemy(te, t, g_popupColor);
     } else if (a.attack) {  // case 4
-      attackText(t, b.party[tm].wasHit == 1, b.party[0].damage);
-      overMember(tm, t, g_popupColor);
+      AttackText(t, b.party[tm].wasHit == 1, b.party[0].damage);
+      OverMember(tm, t, g_popupColor);
     } else if (a.spell && a.ownSide == 0 && a.all == 0) {  // case 2
-      spellText(t, b.enemies[te].wasHit == 1, enemyAilment(te), b.enemies[0].damage);
-      overEnemy(te, t, g_popupColor);
-      drainLine();
+      SpellText(t, b.enemies[te].wasHit == 1, EnemyAilment(te), b.enemies[0].damage);
+      OverEnemy(te, t, g_popupColor);
+      DrainLine();
     } else if (a.spell && a.ownSide == 0) {  // case 3
-      spellOverEnemies();
-      releaseOverParty();
-      if (b.reflectToPartyCaster == 1 && actorInFight()) {
+      SpellOverEnemies();
+      ReleaseOverParty();
+      if (b.reflectToPartyCaster == 1 && ActorInFight()) {
         FormatAmount(b.party[0].damage, t);
-        overMember(a.actor, t, g_popupColor);
+        OverMember(a.actor, t, g_popupColor);
       }
     } else if (a.spell && a.all == 0) {  // case 5
-      spellText(t, b.party[tm].wasHit == 1, memberAilment(tm), b.party[0].damage);
-      overMember(tm, t, g_popupColor);
-      drainLine();
+      SpellText(t, b.party[tm].wasHit == 1, MemberAilment(tm), b.party[0].damage);
+      OverMember(tm, t, g_popupColor);
+      DrainLine();
     } else if (a.spell) {  // case 6
-      spellOverParty();
-      releaseOverEnemies(true);
+      SpellOverParty();
+      ReleaseOverEnemies(true);
     }
-  } else {
-    const BattleEnemy& actor = b.enemies[a.actor];
+  }
+
+  // Cases 7 to 12: an enemy acts.
+  void EnemyCase() {
+    const int32_t te = a.targetEnemy, tm = a.targetMember;
     if (a.attack && a.ownSide == 0) {  // case 7
-      attackText(t, b.party[tm].wasHit == 1, b.party[0].damage);
-      overMember(tm, t, g_popupColor);
+      AttackText(t, b.party[tm].wasHit == 1, b.party[0].damage);
+      OverMember(tm, t, g_popupColor);
     } else if (a.attack) {  // case 10
-      attackText(t, b.enemies[te].wasHit == 1, b.enemies[0].damage);
-      overEnemy(te, t, g_popupColor);
+      AttackText(t, b.enemies[te].wasHit == 1, b.enemies[0].damage);
+      OverEnemy(te, t, g_popupColor);
     } else if (a.spell && a.ownSide == 0 && a.all == 0) {  // case 8
-      spellText(t, b.party[tm].wasHit == 1, memberAilment(tm), b.party[0].damage);
-      overMember(tm, t, g_popupColor);
-      drainLine();
+      SpellText(t, b.party[tm].wasHit == 1, MemberAilment(tm), b.party[0].damage);
+      OverMember(tm, t, g_popupColor);
+      DrainLine();
     } else if (a.spell && a.ownSide == 0) {  // case 9
-      spellOverParty();
-      releaseOverEnemies(false);
-      if (b.reflectToEnemyCaster == 1 && actorInFight()) {
+      SpellOverParty();
+      ReleaseOverEnemies(false);
+      if (b.reflectToEnemyCaster == 1 && ActorInFight()) {
         FormatAmount(b.enemies[0].damage, t);
-        overEnemy(a.actor, t, g_popupColor);
+        OverEnemy(a.actor, t, g_popupColor);
       }
     } else if (a.spell && a.all == 0) {  // case 11
-      spellText(t, b.enemies[te].wasHit == 1, enemyAilment(te), b.enemies[0].damage);
-      overEnemy(te, t, g_popupColor);
-      drainLine();
+      SpellText(t, b.enemies[te].wasHit == 1, EnemyAilment(te), b.enemies[0].damage);
+      OverEnemy(te, t, g_popupColor);
+      DrainLine();
     } else if (a.spell) {  // case 12
-      spellOverEnemies();
-      releaseOverParty();
+      SpellOverEnemies();
+      ReleaseOverParty();
     }
-    // Words of an enemy that guards, flees, idles or cannot cast.
+  }
+
+  // Words of an enemy that guards, flees, idles or cannot cast.
+  void EnemyActionWord() {
+    const BattleEnemy& actor = b.enemies[a.actor];
     const int32_t s = a.slot;
     int32_t word = -1;
     if (actor.guardFlags[s] == 1) word = kWordGuard;
@@ -358,14 +385,37 @@ void CObjectVoDXBtl40::DrawActionPopups() {
     else if (actor.magicFlags[s] == 1 && actor.silenced == 1 && b.silenceInflicted == 0) word = kWordSilence;
     if (word >= 0) {
       SetWord(t, word);
-      overEnemy(a.actor, t, 0xFFFFFFFFu);
+      OverEnemy(a.actor, t, 0xFFFFFFFFu);
     }
   }
-  if (drawn) {
+
+  // Pop-ups rise in phases 6 and 7, sink in 8 and 9 and rest in 10 and 11.
+  void Bounce() {
+    if (!drawn) return;
     if (b.actionPhase <= 7) b.popupBounce += 2;
     else if (b.actionPhase <= 9) b.popupBounce -= 2;
     else b.popupBounce = 0;
   }
+};
+
+}  // namespace
+
+void CObjectVoDXBtl40::DrawActionPopups() {
+  BattleSceneEntity& b = *battle_;
+  MapSceneEntity& m = *map_;
+  if (m.battleTurnRunning != 1 || b.roundFinished != 0 || b.actionPhase < 6 || b.actionPhase > 11 ||
+      b.endCounter > 17)
+    return;
+  ActionView a;
+  if (!ReadActionView(b, m, a)) return;
+  PopupPainter painter(b, m, a);
+  if (a.partyActor) {
+    painter.MemberCase();
+  } else {
+    painter.EnemyCase();
+    painter.EnemyActionWord();
+  }
+  painter.Bounce();
 }
 
 void CObjectVoDXBtl40::CopyToCharacters() {

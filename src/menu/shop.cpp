@@ -78,116 +78,131 @@ std::string Format8(int32_t v) {
 
 }  // namespace
 
+namespace {
 
+// The shop's working set for one call: the view, the scene, the menu block and the buttons.
+struct ShopFrame {
+  CMenuVoDX& view;
+  MapSceneEntity& m;
+  MenuState& ms;
+  int32_t& s;
+  int32_t& focus;
+  const bool z, x;
 
-void CMenuVoDX::UpdateShop() {
-  MapSceneEntity& m = *mapScene;
-  MenuState& ms = m.menuState;
-  TextProgress& t = m.textProgress;
-  int32_t& s = ms.shopState;
-  const int32_t buttons = system->input.buttonBits;
-  const bool z = (buttons & kButtonZ) != 0, x = (buttons & kButtonX) != 0;
-  int32_t& focus = m.shopFocus;
-  auto restartDescription = [&] {
-    t.descriptionIndex = 1;
-    t.lastDescriptionIndex = 0;
-  };
+  explicit ShopFrame(CMenuVoDX& v)
+      : view(v),
+        m(*v.mapScene),
+        ms(v.mapScene->menuState),
+        s(v.mapScene->menuState.shopState),
+        focus(v.mapScene->shopFocus),
+        z((v.system->input.buttonBits & kButtonZ) != 0),
+        x((v.system->input.buttonBits & kButtonX) != 0) {}
+
+  void RestartDescription() {
+    m.textProgress.descriptionIndex = 1;
+    m.textProgress.lastDescriptionIndex = 0;
+  }
   // The pane of a focus: its state and open counter.
-  auto paneState = [&](int32_t f) -> int32_t* {
+  int32_t* PaneState(int32_t f) {
     switch (f) {
       case kFocusQuantity: return &ms.shopPaneState[0];
       case kFocusConfirm: return &ms.shopPaneState[1];
       case kFocusList: return &ms.shopPaneState[2];
       default: return nullptr;
     }
-  };
-  auto paneCounter = [&](int32_t f) -> int32_t* {
+  }
+  int32_t* PaneCounter(int32_t f) {
     switch (f) {
       case kFocusQuantity: return &ms.openStep[1];
       case kFocusConfirm: return &ms.openStep[2];
       case kFocusList: return &ms.openStep[3];
       default: return nullptr;
     }
-  };
+  }
 
   // Opening and closing of the shop window.
-  if (s == kWindowClosed && m.shopRequest == 1) {
-    audio->PlaySe(0);
-    s = kWindowOpening;
-  }
-  if (s == kWindowOpening) {
-    ms.windowState[kMenuSlotTalk] = kWindowBlocked;
-    ms.windowState[kMenuSlotCommand] = kWindowBlocked;
-    StepWindowOpening(s, ms.openStep[0]);
-  } else if (s == kWindowOpen) {
-    if (!z && !x) s = kWindowActive;
-  } else if (s == kShopPaneEntered) {
-    const int32_t* pane = paneState(focus);
-    if (!z && !x && (!pane || *pane != kWindowOpening)) s = kWindowActive;
-  } else if (s == kWindowActive && x && focus == kFocusTabs && ms.shopPaneState[0] == kWindowClosed) {
-    StepWindowClosing(s, ms.openStep[0]);  // closes without a sound
-  } else if (s == kWindowClosing) {
-    StepWindowClosing(s, ms.openStep[0]);
-    if (s == kWindowFinished) {
-      ms.windowState[kMenuSlotTalk] = kWindowClosed;
-      ms.windowState[kMenuSlotCommand] = kWindowClosed;
-      ms.cursorY[0] = 0;
-      ms.cursorX[1] = 0;
-      ms.cursorX[2] = 0;
-      ms.cursorX[0] = kTabBuy;
-      m.itemListTop = 0;
+  void StepShopWindow() {
+    if (s == kWindowClosed && m.shopRequest == 1) {
+      view.audio->PlaySe(0);
+      s = kWindowOpening;
     }
-  } else if (s == kWindowFinished) {
-    if (!x) {
-      s = kWindowClosed;
-      restartDescription();
+    if (s == kWindowOpening) {
+      ms.windowState[kMenuSlotTalk] = kWindowBlocked;
+      ms.windowState[kMenuSlotCommand] = kWindowBlocked;
+      StepWindowOpening(s, ms.openStep[0]);
+    } else if (s == kWindowOpen) {
+      if (!z && !x) s = kWindowActive;
+    } else if (s == kShopPaneEntered) {
+      const int32_t* pane = PaneState(focus);
+      if (!z && !x && (!pane || *pane != kWindowOpening)) s = kWindowActive;
+    } else if (s == kWindowActive && x && focus == kFocusTabs && ms.shopPaneState[0] == kWindowClosed) {
+      StepWindowClosing(s, ms.openStep[0]);  // closes without a sound
+    } else if (s == kWindowClosing) {
+      StepWindowClosing(s, ms.openStep[0]);
+      if (s == kWindowFinished) {
+        ms.windowState[kMenuSlotTalk] = kWindowClosed;
+        ms.windowState[kMenuSlotCommand] = kWindowClosed;
+        ms.cursorY[0] = 0;
+        ms.cursorX[1] = 0;
+        ms.cursorX[2] = 0;
+        ms.cursorX[0] = kTabBuy;
+        m.itemListTop = 0;
+      }
+    } else if (s == kWindowFinished) {
+      if (!x) {
+        s = kWindowClosed;
+        RestartDescription();
+      }
     }
   }
 
   // Focus moves on Z, and X back out of a pane.
-  if (s == kWindowActive && z) {
-    bool moved = false;
-    if (focus == kFocusTabs && ms.shopPaneState[0] == kWindowClosed) {
-      focus = kFocusQuantity;
-      moved = true;
-    } else if (focus == kFocusQuantity && ms.shopPaneState[2] == kWindowClosed && ms.openStep[1] >= 8) {
-      focus = kFocusList;
-      moved = true;
-    } else if (focus == kFocusList && ms.shopPaneState[1] == kWindowClosed && ms.openStep[3] >= 8) {
-      bool item = true;
-      if (ms.cursorX[0] == kTabSell) {
-        const int32_t e = SellEntry(m);
-        item = e >= 0 && e < kInventoryCapacity && Item(m, m.inventoryEntries[e].itemId).effectType != 0;
-      }
-      if (item) {
-        focus = kFocusConfirm;
+  void MoveFocus() {
+    if (s == kWindowActive && z) {
+      bool moved = false;
+      if (focus == kFocusTabs && ms.shopPaneState[0] == kWindowClosed) {
+        focus = kFocusQuantity;
         moved = true;
+      } else if (focus == kFocusQuantity && ms.shopPaneState[2] == kWindowClosed && ms.openStep[1] >= 8) {
+        focus = kFocusList;
+        moved = true;
+      } else if (focus == kFocusList && ms.shopPaneState[1] == kWindowClosed && ms.openStep[3] >= 8) {
+        bool item = true;
+        if (ms.cursorX[0] == kTabSell) {
+          const int32_t e = SellEntry(m);
+          item = e >= 0 && e < kInventoryCapacity && Item(m, m.inventoryEntries[e].itemId).effectType != 0;
+        }
+        if (item) {
+          focus = kFocusConfirm;
+          moved = true;
+        }
+      }
+      if (moved) {
+        view.audio->PlaySe(0);
+        s = kShopPaneEntered;
       }
     }
-    if (moved) {
-      audio->PlaySe(0);
+    if (s == kWindowActive && x && focus != kFocusTabs) {
+      view.audio->PlaySe(0);
       s = kShopPaneEntered;
     }
   }
-  if (s == kWindowActive && x && focus != kFocusTabs) {
-    audio->PlaySe(0);
-    s = kShopPaneEntered;
-  }
 
   // The pane of the current focus.
-  if (int32_t* pane = paneState(focus);
-      pane && (s == kWindowOpen || s == kWindowActive || s == kShopPaneEntered)) {
+  void StepFocusedPane() {
+    int32_t* pane = PaneState(focus);
+    if (!pane || !(s == kWindowOpen || s == kWindowActive || s == kShopPaneEntered)) return;
     int32_t& ps = *pane;
-    int32_t& pc = *paneCounter(focus);
+    int32_t& pc = *PaneCounter(focus);
     if (ps == kWindowClosed && z) {
-      audio->PlaySe(0);
+      view.audio->PlaySe(0);
       StepWindowOpening(ps, pc);
     } else if (ps == kWindowOpening) {
       StepWindowOpening(ps, pc);
     } else if (ps == kWindowOpen) {
       if (!z) ps = kWindowActive;
     } else if (ps == kWindowActive && x) {
-      audio->PlaySe(0);
+      view.audio->PlaySe(0);
       StepWindowClosing(ps, pc);
     } else if (ps == kWindowClosing) {
       StepWindowClosing(ps, pc);
@@ -204,32 +219,20 @@ void CMenuVoDX::UpdateShop() {
         ms.cursorY[3] = 0;
         ms.cursorX[3] = 0;
       }
-      restartDescription();
+      RestartDescription();
     }
   }
 
-  // Cursors.
-  if (s != kWindowActive || z) return;
-  const int32_t dirs = system->input.dirBits;
-  const bool selling = ms.cursorX[0] == kTabSell;
-  auto toggle = [&](int32_t& cursor, int32_t& timer) {
-    if (g_shopRepeatX.Step(timer, dirs, kDirLeft, kDirRight) != 0) cursor = cursor == 0 ? 1 : 0;
-  };
-  const int32_t* pane = paneState(focus);
-  if (focus == kFocusTabs) {
-    toggle(ms.cursorX[0], ms.repeatX[0]);
-  } else if (!pane || *pane != kWindowActive) {
-    return;
-  } else if (focus == kFocusQuantity) {
-    toggle(ms.cursorX[1], ms.repeatX[1]);
-  } else if (focus == kFocusConfirm) {
-    toggle(ms.cursorX[2], ms.repeatX[2]);
-  } else if (!selling) {
+  // The goods list: one row up or down, wrapping.
+  void MoveGoodsCursor(int32_t dirs) {
     const int32_t n = m.shopItemCount;
     const int32_t step = g_shopRepeatY.Step(ms.repeatY[3], dirs, kDirUp, kDirDown);
     if (n > 0 && step == kDirUp) ms.cursorY[3] = ms.cursorY[3] <= 0 ? n - 1 : ms.cursorY[3] - 1;
     if (n > 0 && step == kDirDown) ms.cursorY[3] = ms.cursorY[3] >= n - 1 ? 0 : ms.cursorY[3] + 1;
-  } else {
+  }
+
+  // The inventory list: rows scroll by three entries, S with left or right turns a page.
+  void MoveSellCursor(int32_t dirs) {
     int32_t& row = ms.cursorY[3];
     int32_t& top = m.itemListTop;
     const int32_t step = g_shopRepeatY.Step(ms.repeatY[3], dirs, kDirUp, kDirDown);
@@ -257,7 +260,7 @@ void CMenuVoDX::UpdateShop() {
       }
     }
     const int32_t side = g_shopRepeatX.Step(ms.repeatX[3], dirs, kDirLeft, kDirRight);
-    if (side != 0 && (system->input.buttonBits & kButtonS) != 0) {
+    if (side != 0 && (view.system->input.buttonBits & kButtonS) != 0) {
       if (side == kDirLeft) top = top < 66 ? 0 : top - 66;
       else top = top > 170 ? kSellListTopLast : top + 66;
     } else if (side == kDirLeft) {
@@ -266,23 +269,33 @@ void CMenuVoDX::UpdateShop() {
       ms.cursorX[3] = ms.cursorX[3] >= 2 ? 0 : ms.cursorX[3] + 1;
     }
   }
-}
 
-void CMenuVoDX::DrawShop() {
-  MapSceneEntity& m = *mapScene;
-  MenuState& ms = m.menuState;
-  SortInventoryById(m);
-  StepCursorPulse(m.cursorPulse, g_shopPulseFalling);
+  // Cursors of the active window: the tabs, or the active pane's.
+  void MoveCursors() {
+    const int32_t dirs = view.system->input.dirBits;
+    const bool selling = ms.cursorX[0] == kTabSell;
+    auto toggle = [&](int32_t& cursor, int32_t& timer) {
+      if (g_shopRepeatX.Step(timer, dirs, kDirLeft, kDirRight) != 0) cursor = cursor == 0 ? 1 : 0;
+    };
+    const int32_t* pane = PaneState(focus);
+    if (focus == kFocusTabs) {
+      toggle(ms.cursorX[0], ms.repeatX[0]);
+    } else if (!pane || *pane != kWindowActive) {
+      return;
+    } else if (focus == kFocusQuantity) {
+      toggle(ms.cursorX[1], ms.repeatX[1]);
+    } else if (focus == kFocusConfirm) {
+      toggle(ms.cursorX[2], ms.repeatX[2]);
+    } else if (!selling) {
+      MoveGoodsCursor(dirs);
+    } else {
+      MoveSellCursor(dirs);
+    }
+  }
 
-  const int32_t s = ms.shopState;
-  const int32_t focus = m.shopFocus;
-  const bool selling = ms.cursorX[0] == kTabSell;
-  const bool ten = ms.cursorX[1] == 1;
-  const bool shown = s >= kWindowOpening && s <= kWindowFinished;
-
-  // The deal.
-  if (shown) {
-    InputState& in = system->input;
+  // The deal: a press of Z in the active confirm pane buys or sells.
+  void StrikeDeal(bool selling, bool ten) {
+    InputState& in = view.system->input;
     bool press = false;
     if ((in.buttonBits & kButtonZ) == 0) {
       in.buttonLatch &= ~1;
@@ -301,131 +314,144 @@ void CMenuVoDX::DrawShop() {
     // A deal is struck only in an active confirm pane, so the press that opened it is not one.
     if (press && focus == kFocusConfirm && paneState == kWindowActive) {
       if (ms.cursorX[2] == 1) {
-        if (!selling) {
-          const int32_t g = GoodsItem(m);
-          const int32_t price = Item(m, g).price;
-          if (InventoryAdd(m, g, ten ? 10 : 1)) m.gold -= ten ? 9 * price : price;
-        } else {
-          const int32_t e = SellEntry(m);
-          const int32_t price = Item(m, m.inventoryEntries[e].itemId).price;
-          int32_t& q = m.itemQuantities[e];
-          if (!ten) {
-            if (q > 0) --q;
-            m.gold += price / 2;
-          } else {
-            m.gold += q * price / 2;
-            q = 0;
-          }
-          if (q == 0 && m.inventoryEntries[e].itemId != 0) {
-            for (int32_t k = e; k + 1 < m.inventoryCount; ++k) {
-              m.inventoryEntries[k] = m.inventoryEntries[k + 1];
-              m.itemQuantities[k] = m.itemQuantities[k + 1];
-            }
-            --m.inventoryCount;
-            m.inventoryEntries[m.inventoryCount] = {};
-            m.itemQuantities[m.inventoryCount] = 0;
-          }
-        }
+        if (!selling) Buy(ten);
+        else Sell(ten);
       }
-      audio->PlaySe(0);
+      view.audio->PlaySe(0);
       StepWindowClosing(paneState, ms.openStep[2]);
+    }
+  }
+  void Buy(bool ten) {
+    const int32_t g = GoodsItem(m);
+    const int32_t price = Item(m, g).price;
+    if (InventoryAdd(m, g, ten ? 10 : 1)) m.gold -= ten ? 9 * price : price;
+  }
+  // Sells one or the whole stack; an emptied entry leaves the inventory.
+  void Sell(bool ten) {
+    const int32_t e = SellEntry(m);
+    const int32_t price = Item(m, m.inventoryEntries[e].itemId).price;
+    int32_t& q = m.itemQuantities[e];
+    if (!ten) {
+      if (q > 0) --q;
+      m.gold += price / 2;
+    } else {
+      m.gold += q * price / 2;
+      q = 0;
+    }
+    if (q == 0 && m.inventoryEntries[e].itemId != 0) {
+      for (int32_t k = e; k + 1 < m.inventoryCount; ++k) {
+        m.inventoryEntries[k] = m.inventoryEntries[k + 1];
+        m.itemQuantities[k] = m.itemQuantities[k + 1];
+      }
+      --m.inventoryCount;
+      m.inventoryEntries[m.inventoryCount] = {};
+      m.itemQuantities[m.inventoryCount] = 0;
     }
   }
 
   // Windows and cursors.
-  auto window = [&](int32_t x, int32_t y, int32_t unit, int32_t c) {
-    if (c > 0) DrawWindowFrame(x, y, c * 879 / 8, c * unit);
-  };
-  const int32_t c0 = ms.openStep[0];
-  if (shown) {
-    window(200, 24, 12, c0);
-    window(200, 120, 5, c0);
+  void DrawWindows(bool selling, bool shown) {
+    auto window = [&](int32_t x, int32_t y, int32_t unit, int32_t c) {
+      if (c > 0) view.DrawWindowFrame(x, y, c * 879 / 8, c * unit);
+    };
+    const int32_t c0 = ms.openStep[0];
+    if (shown) {
+      window(200, 24, 12, c0);
+      window(200, 120, 5, c0);
+    }
+    if (c0 > 0) view.DrawCursorFrameOpening(308 + 80 * ms.cursorX[0], 130, 60, 20, &ms.openStep[0]);
+    auto paneShown = [](int32_t state) { return state >= kWindowOpening && state <= kWindowFinished; };
+    if (paneShown(ms.shopPaneState[0]))
+      view.DrawCursorFrameOpening(558 + 80 * ms.cursorX[1], 130, 40, 20, &ms.openStep[1]);
+    const int32_t confirmY = selling ? 620 : 554;
+    const bool confirmShown = paneShown(ms.shopPaneState[1]) &&
+                              (!selling || (ValidEntry(m, SellEntry(m)) &&
+                                            Item(m, m.inventoryEntries[SellEntry(m)].itemId).effectType != 0));
+    if (confirmShown) {
+      window(200, confirmY, 5, ms.openStep[2]);
+      view.DrawCursorFrameOpening(708 + 80 * ms.cursorX[2], confirmY + 10, 80, 20, &ms.openStep[2]);
+    }
+    const int32_t c3 = ms.openStep[3];
+    if (paneShown(ms.shopPaneState[2])) {
+      if (c3 > 0) view.DrawWindowFrame(200, 160, c3 * 879 / 8, c3 * (selling ? 460 : 354) / 8);
+      if (!selling) {
+        window(200, 514, 5, c3);
+        view.DrawCursorFrameOpening(208, 170 + 20 * ms.cursorY[3], 863, 20, &ms.openStep[3]);
+      } else {
+        view.DrawCursorFrameOpening(208 + 288 * ms.cursorX[3], 170 + 20 * ms.cursorY[3], 272, 20,
+                                    &ms.openStep[3]);
+      }
+    }
   }
-  if (c0 > 0) DrawCursorFrameOpening(308 + 80 * ms.cursorX[0], 130, 60, 20, &ms.openStep[0]);
-  auto paneShown = [](int32_t state) { return state >= kWindowOpening && state <= kWindowFinished; };
-  if (paneShown(ms.shopPaneState[0]))
-    DrawCursorFrameOpening(558 + 80 * ms.cursorX[1], 130, 40, 20, &ms.openStep[1]);
-  const int32_t confirmY = selling ? 620 : 554;
-  const bool confirmShown = paneShown(ms.shopPaneState[1]) &&
-                            (!selling || (ValidEntry(m, SellEntry(m)) &&
-                                          Item(m, m.inventoryEntries[SellEntry(m)].itemId).effectType != 0));
-  if (confirmShown) {
-    window(200, confirmY, 5, ms.openStep[2]);
-    DrawCursorFrameOpening(708 + 80 * ms.cursorX[2], confirmY + 10, 80, 20, &ms.openStep[2]);
+
+  // The inventory in three columns with the quantities, and the description.
+  void DrawSellList() {
+    for (int32_t i = 0; i < 66; ++i) {
+      const int32_t e = m.itemListTop + i;
+      if (!ValidEntry(m, e)) break;
+      const int32_t col = i % 3, row = i / 3;
+      const int32_t id = m.inventoryEntries[e].itemId;
+      const uint32_t colour = m.itemQuantities[e] == 0 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+      QueueQuad(kItemIconTexture, 214 + 288 * col, 171 + 20 * row, 16, 16, ItemIconX(Item(m, id)), 16, 16, 16,
+                colour);
+      DrawWindowText(ItemName(m, id), 234 + 288 * col, 168 + 20 * row, colour);
+      char count[16];
+      if (id > 299) std::snprintf(count, sizeof count, "  ");
+      else std::snprintf(count, sizeof count, "%2d", m.itemQuantities[e]);
+      DrawAsciiText(count, 450 + 288 * col, 168 + 20 * row);
+    }
+    view.DrawDescription(0, 0, 2);
   }
-  const int32_t c3 = ms.openStep[3];
-  if (paneShown(ms.shopPaneState[2])) {
-    if (c3 > 0) DrawWindowFrame(200, 160, c3 * 879 / 8, c3 * (selling ? 460 : 354) / 8);
-    if (!selling) {
-      window(200, 514, 5, c3);
-      DrawCursorFrameOpening(208, 170 + 20 * ms.cursorY[3], 863, 20, &ms.openStep[3]);
-    } else {
-      DrawCursorFrameOpening(208 + 288 * ms.cursorX[3], 170 + 20 * ms.cursorY[3], 272, 20, &ms.openStep[3]);
+
+  // The goods with their prices, and the description.
+  void DrawGoodsList(bool ten) {
+    for (int32_t i = 0; i < m.shopItemCount && i < kShopItemCapacity; ++i) {
+      const int32_t id = m.shopItems[i];
+      const ItemRecord& item = Item(m, id);
+      QueueQuad(kItemIconTexture, 278, 173 + 20 * i, 16, 16, ItemIconX(item), 16, 16, 16);
+      DrawWindowText(ItemName(m, id), 298, 170 + 20 * i);
+      DrawAsciiText(Format8(ten ? 9 * item.price : item.price), 798, 170 + 20 * i);
+    }
+    view.DrawDescription(0, 0, 1);
+  }
+
+  // Each present member, greyed when the goods are equipment the member cannot wear, and how the
+  // goods compare with what the member wears.
+  void DrawMemberBar() {
+    const int32_t g = GoodsItem(m);
+    const ItemRecord& goods = Item(m, g);
+    const bool equipment = goods.effectType >= 14 && goods.effectType <= 18;
+    for (int32_t k = 0; k < m.partyCount && k < kPartySize; ++k) {
+      const int32_t c = m.partyMembers[k];
+      if (c < 0 || c >= kCharacterCount || m.characterAbsent[c] != 0) continue;
+      const bool cannot = equipment && goods.equipRestriction[c] == 1;
+      DrawWindowText(CharacterName(m, c), 216 + 176 * k, 522, cannot ? 0xFF9F9F9Fu : 0xFFFFFFFFu);
+      int32_t label = 25;
+      if (equipment) {
+        const int32_t worn = m.characters[c].equipment[goods.effectType - 14];
+        const int32_t power = Item(m, worn).effectPower;
+        if (worn == g) label = 26;
+        else if (power < goods.effectPower) label = 23;
+        else if (power > goods.effectPower) label = 24;
+      }
+      DrawWindowText(SystemString(m, label), 326 + 176 * k, 522,
+                     (!equipment || cannot) ? 0x00FFFFFFu : 0xFFFFFFFFu);
     }
   }
 
   // The lists and the member bar.
-  if ((focus == kFocusConfirm || focus == kFocusList) && c3 > 7) {
+  void DrawLists(bool selling, bool ten) {
+    if (!((focus == kFocusConfirm || focus == kFocusList) && ms.openStep[3] > 7)) return;
     if (selling) {
-      for (int32_t i = 0; i < 66; ++i) {
-        const int32_t e = m.itemListTop + i;
-        if (!ValidEntry(m, e)) break;
-        const int32_t col = i % 3, row = i / 3;
-        const int32_t id = m.inventoryEntries[e].itemId;
-        const uint32_t colour = m.itemQuantities[e] == 0 ? 0x00FFFFFFu : 0xFFFFFFFFu;
-        QueueQuad(kItemIconTexture, 214 + 288 * col, 171 + 20 * row, 16, 16, ItemIconX(Item(m, id)), 16, 16, 16,
-                  colour);
-        DrawWindowText(ItemName(m, id), 234 + 288 * col, 168 + 20 * row, colour);
-        char count[16];
-        if (id > 299) std::snprintf(count, sizeof count, "  ");
-        else std::snprintf(count, sizeof count, "%2d", m.itemQuantities[e]);
-        DrawAsciiText(count, 450 + 288 * col, 168 + 20 * row);
-      }
-      DrawDescription(0, 0, 2);
+      DrawSellList();
     } else {
-      for (int32_t i = 0; i < m.shopItemCount && i < kShopItemCapacity; ++i) {
-        const int32_t id = m.shopItems[i];
-        const ItemRecord& item = Item(m, id);
-        QueueQuad(kItemIconTexture, 278, 173 + 20 * i, 16, 16, ItemIconX(item), 16, 16, 16);
-        DrawWindowText(ItemName(m, id), 298, 170 + 20 * i);
-        DrawAsciiText(Format8(ten ? 9 * item.price : item.price), 798, 170 + 20 * i);
-      }
-      DrawDescription(0, 0, 1);
-
-      const int32_t g = GoodsItem(m);
-      const ItemRecord& goods = Item(m, g);
-      const bool equipment = goods.effectType >= 14 && goods.effectType <= 18;
-      for (int32_t k = 0; k < m.partyCount && k < kPartySize; ++k) {
-        const int32_t c = m.partyMembers[k];
-        if (c < 0 || c >= kCharacterCount || m.characterAbsent[c] != 0) continue;
-        const bool cannot = equipment && goods.equipRestriction[c] == 1;
-        DrawWindowText(CharacterName(m, c), 216 + 176 * k, 522, cannot ? 0xFF9F9F9Fu : 0xFFFFFFFFu);
-        int32_t label = 25;
-        if (equipment) {
-          const int32_t worn = m.characters[c].equipment[goods.effectType - 14];
-          const int32_t power = Item(m, worn).effectPower;
-          if (worn == g) label = 26;
-          else if (power < goods.effectPower) label = 23;
-          else if (power > goods.effectPower) label = 24;
-        }
-        DrawWindowText(SystemString(m, label), 326 + 176 * k, 522,
-                       (!equipment || cannot) ? 0x00FFFFFFu : 0xFFFFFFFFu);
-      }
+      DrawGoodsList(ten);
+      DrawMemberBar();
     }
   }
 
-  // Labels.
-  if (c0 > 7) {
-    DrawWindowText(SystemString(m, 12), 313, 128);
-    DrawWindowText(SystemString(m, 13), 393, 128);
-    DrawWindowText(SystemString(m, 10), 878, 128);
-    DrawAsciiText(Format8(m.gold), 798, 128);
-  }
-  if (focus >= kFocusQuantity && ms.openStep[1] >= 8) {
-    DrawAsciiText(" 1", 563, 128);
-    DrawAsciiText(selling ? "ALL" : "10", 643, 128);
-  }
-  if (focus == kFocusConfirm && ms.openStep[2] > 7) {
+  // The confirm pane's question: the price, or why the deal cannot be made.
+  void DrawConfirmMessage(bool selling, bool ten) {
     const int32_t y = selling ? 628 : 562;
     DrawWindowText(SystemString(m, 14), 718, y);
     DrawWindowText(SystemString(m, 15), 808, y);
@@ -452,4 +478,47 @@ void CMenuVoDX::DrawShop() {
     if (message != 0) DrawWindowText(SystemString(m, message), 358, y);
     if (amount >= 0) DrawAsciiText(Format8(amount), 278, y);
   }
+
+  // Labels.
+  void DrawLabels(bool selling, bool ten) {
+    if (ms.openStep[0] > 7) {
+      DrawWindowText(SystemString(m, 12), 313, 128);
+      DrawWindowText(SystemString(m, 13), 393, 128);
+      DrawWindowText(SystemString(m, 10), 878, 128);
+      DrawAsciiText(Format8(m.gold), 798, 128);
+    }
+    if (focus >= kFocusQuantity && ms.openStep[1] >= 8) {
+      DrawAsciiText(" 1", 563, 128);
+      DrawAsciiText(selling ? "ALL" : "10", 643, 128);
+    }
+    if (focus == kFocusConfirm && ms.openStep[2] > 7) DrawConfirmMessage(selling, ten);
+  }
+};
+
+}  // namespace
+
+void CMenuVoDX::UpdateShop() {
+  ShopFrame f(*this);
+  f.StepShopWindow();
+  f.MoveFocus();
+  f.StepFocusedPane();
+  if (f.s != kWindowActive || f.z) return;
+  f.MoveCursors();
+}
+
+void CMenuVoDX::DrawShop() {
+  MapSceneEntity& m = *mapScene;
+  MenuState& ms = m.menuState;
+  SortInventoryById(m);
+  StepCursorPulse(m.cursorPulse, g_shopPulseFalling);
+
+  ShopFrame f(*this);
+  const int32_t s = ms.shopState;
+  const bool selling = ms.cursorX[0] == kTabSell;
+  const bool ten = ms.cursorX[1] == 1;
+  const bool shown = s >= kWindowOpening && s <= kWindowFinished;
+  if (shown) f.StrikeDeal(selling, ten);
+  f.DrawWindows(selling, shown);
+  f.DrawLists(selling, ten);
+  f.DrawLabels(selling, ten);
 }

@@ -149,203 +149,238 @@ bool CEvent001::StepExits() {
   return true;
 }
 
-void CEvent001::StepEvents() {
-  MapSceneEntity& m = *mapScene;
+namespace {
+
+// Start: the event of the event object begins when Z is held at a closed talk window while the
+// player stands blocked by it. False when no event runs this frame.
+bool StartEvent(MapSceneEntity& m, const System& s) {
   MenuState& ms = m.menuState;
-  if (g_event.event && g_event.map != m.currentMap) EndEvent();
-  if (g_exit.exit) return;
+  const int32_t object = g_currentEventObject;
+  if (object <= 0 || object >= kMapObjectCount) return false;
+  const StoryEvent* e = FindStoryEvent(m, m.currentMap, object);
+  if (!e) return false;
+  if (!ZHeld(s) || ms.windowState[kMenuSlotTalk] != kWindowClosed || m.playerBlocked != 1 ||
+      ActivePage(m, object).eventEnabled != 1)
+    return false;
+  if (m.encounterTriggered) return false;
+  g_event = RunningEvent{};
+  g_event.event = e;
+  g_event.map = m.currentMap;
+  g_event.object = object;
+  return true;
+}
 
-  if (!g_event.event) {
-    const int32_t object = g_currentEventObject;
-    if (object <= 0 || object >= kMapObjectCount) return;
-    const StoryEvent* e = FindStoryEvent(m, m.currentMap, object);
-    if (!e) return;
-    if (!ZHeld(*system) || ms.windowState[kMenuSlotTalk] != kWindowClosed || m.playerBlocked != 1 ||
-        ActivePage(m, object).eventEnabled != 1)
-      return;
-    if (m.encounterTriggered) return;
-    g_event = RunningEvent{};
-    g_event.event = e;
-    g_event.map = m.currentMap;
-    g_event.object = object;
-  }
+// One frame of the running event, one step per kind of event.
+struct EventStep {
+  CEvent001& owner;
+  MapSceneEntity& m;
+  MenuState& ms;
+  const StoryEvent& e;
+  int32_t& talk;
 
-  const StoryEvent& e = *g_event.event;
-  int32_t& talk = ms.windowState[kMenuSlotTalk];
-  auto openTalkOnce = [&] {
+  EventStep(CEvent001& ev, MapSceneEntity& map)
+      : owner(ev),
+        m(map),
+        ms(map.menuState),
+        e(*g_event.event),
+        talk(map.menuState.windowState[kMenuSlotTalk]) {}
+
+  void OpenTalkOnce() {
     if (talk == kWindowClosed && !g_event.window) {
       g_event.window = 1;
       talk = kWindowOpening;
     }
-  };
-  auto openQuestionOnce = [&] {
+  }
+  void OpenQuestionOnce() {
     if (talk == kWindowClosed && !g_event.window) {
       g_event.window = 1;
       talk = kWindowOpening;
       ms.windowState[kMenuSlot2] = kWindowOpening;
       m.choiceRequest = 1;
     }
-  };
-  auto closeChoice = [&] {
+  }
+  void CloseChoice() {
     ms.windowState[kMenuSlot2] = kWindowClosed;
     ms.cursorY[1] = 0;
-  };
+  }
   // The question's pages until the talk window is Finished; then its answer is taken once.
-  auto answered = [&] {
+  bool Answered() {
     ShowEventMessage(e.message, e.pages, 1, 0);
     if (talk != kWindowFinished) return false;
     g_event.answered = 1;
     g_event.answer = m.choiceResult;
     m.choiceRequest = 0;
     return true;
-  };
+  }
 
-  switch (e.kind) {
-    case StoryEventKind::Talk:
-      openTalkOnce();
-      ShowEventMessage(e.message, e.pages, 0, 0);
-      if (talk == kWindowClosed && g_event.window) {
-        EndEvent();
-        talk = kWindowClosed;
-      }
-      break;
+  void PlainTalk() {
+    OpenTalkOnce();
+    ShowEventMessage(e.message, e.pages, 0, 0);
+    if (talk == kWindowClosed && g_event.window) {
+      EndEvent();
+      talk = kWindowClosed;
+    }
+  }
 
-    case StoryEventKind::Chest:
-      // An item the bag cannot hold is refused as the shop refuses it; the chest stays closed.
-      if (!g_event.window && e.item > 0 && !InventoryFits(m, e.item, 1)) {
-        g_event.refused = 1;
-        PrepareBagFullPage(m, e.message);
-      }
-      openTalkOnce();
-      ShowEventMessage(g_event.refused ? kBagFullMessage : e.message, 1, 0, 0);
-      if (talk == kWindowFinished && g_event.window && g_event.refused) {
-        EndEvent();
-      } else if (talk == kWindowFinished && g_event.window) {
-        audio->PlaySe(15);
-        ActivePage(m, g_event.object).animationMode = 1;
-        SetFlag(m, e.setFlag);
-        if (e.item > 0) InventoryAdd(m, e.item, 1);
-        else m.gold += e.gold;
-        EndEvent();
-      }
-      break;
+  void Chest() {
+    // An item the bag cannot hold is refused as the shop refuses it; the chest stays closed.
+    if (!g_event.window && e.item > 0 && !InventoryFits(m, e.item, 1)) {
+      g_event.refused = 1;
+      PrepareBagFullPage(m, e.message);
+    }
+    OpenTalkOnce();
+    ShowEventMessage(g_event.refused ? kBagFullMessage : e.message, 1, 0, 0);
+    if (talk == kWindowFinished && g_event.window && g_event.refused) {
+      EndEvent();
+    } else if (talk == kWindowFinished && g_event.window) {
+      owner.audio->PlaySe(15);
+      ActivePage(m, g_event.object).animationMode = 1;
+      SetFlag(m, e.setFlag);
+      if (e.item > 0) InventoryAdd(m, e.item, 1);
+      else m.gold += e.gold;
+      EndEvent();
+    }
+  }
 
-    case StoryEventKind::Shop:
-      openTalkOnce();
-      if (m.shopRequest == 0 && !g_event.farewell) {
-        ShowEventMessage(e.message, 1, 0, 0);
-        if (talk == kWindowFinished) m.shopRequest = 1;
+  void Shop() {
+    OpenTalkOnce();
+    if (m.shopRequest == 0 && !g_event.farewell) {
+      ShowEventMessage(e.message, 1, 0, 0);
+      if (talk == kWindowFinished) m.shopRequest = 1;
+    }
+    if (m.shopRequest == 1) {
+      for (int32_t i = 0; i < kShopItemCapacity; ++i)
+        m.shopItems[i] = i < static_cast<int32_t>(e.goods.size()) ? e.goods[i] : 0;
+      m.shopItemCount = static_cast<int32_t>(e.goods.size());
+      if (ms.shopState == kWindowFinished) {
+        m.shopRequest = 0;
+        g_event.farewell = 1;
+        talk = kWindowOpening;
       }
-      if (m.shopRequest == 1) {
-        for (int32_t i = 0; i < kShopItemCapacity; ++i)
-          m.shopItems[i] = i < static_cast<int32_t>(e.goods.size()) ? e.goods[i] : 0;
-        m.shopItemCount = static_cast<int32_t>(e.goods.size());
-        if (ms.shopState == kWindowFinished) {
-          m.shopRequest = 0;
-          g_event.farewell = 1;
-          talk = kWindowOpening;
-        }
-      }
-      if (g_event.farewell) {
-        ShowEventMessage(kFarewellMessage, 1, 0, 0);
-        // Left Finished: it closes once the buttons are released, so the press that ended the
-        // farewell cannot greet again.
-        if (talk == kWindowFinished) EndEvent();
-      }
-      break;
+    }
+    if (g_event.farewell) {
+      ShowEventMessage(kFarewellMessage, 1, 0, 0);
+      // Left Finished: it closes once the buttons are released, so the press that ended the
+      // farewell cannot greet again.
+      if (talk == kWindowFinished) EndEvent();
+    }
+  }
 
-    case StoryEventKind::Inn:
-      RunInn(kInnPrice);
-      break;
-
-    case StoryEventKind::Join:
-      openQuestionOnce();
-      if (!g_event.answered) {
-        if (answered()) {
-          talk = kWindowOpening;
-          if (g_event.answer == 1) {
-            audio->PlaySe(15);
-            for (int32_t k = 0; k < kPartySize; ++k) {
-              const int32_t c = m.partyMembers[k];
-              if (c >= 0 && c < kCharacterCount) m.characterAbsent[c] = 0;
-            }
+  void JoinQuestion() {
+    OpenQuestionOnce();
+    if (!g_event.answered) {
+      if (Answered()) {
+        talk = kWindowOpening;
+        if (g_event.answer == 1) {
+          owner.audio->PlaySe(15);
+          for (int32_t k = 0; k < kPartySize; ++k) {
+            const int32_t c = m.partyMembers[k];
+            if (c >= 0 && c < kCharacterCount) m.characterAbsent[c] = 0;
           }
         }
-      } else {
-        ShowEventMessage(g_event.answer == 1 ? e.victoryMessage : e.defeatMessage, 1, 0, 0);
-        if (talk == kWindowFinished) {
-          closeChoice();
-          if (g_event.answer == 1) {
-            SetFlag(m, e.setFlag);
-            m.playerControl = 1;
-          }
-          EndEvent();
-        }
       }
-      break;
-
-    case StoryEventKind::Boss:
-      openQuestionOnce();
-      if (!g_event.answered) {
-        if (answered()) {
-          if (g_event.answer == 1) {
-            g_event.battle = 1;
-            m.battleReturnFlag = 0;
-            m.playerControl = 0;
-            SetBossBattle(e.battleKind, 0, e.formation);
-          } else {
-            m.battleReturnFlag = 1;
-            closeChoice();
-            m.playerControl = 1;
-            talk = kWindowFinished;
-            ms.windowState[kMenuSlotCommand] = kWindowFinished;
-            EndEvent();
-          }
+    } else {
+      ShowEventMessage(g_event.answer == 1 ? e.victoryMessage : e.defeatMessage, 1, 0, 0);
+      if (talk == kWindowFinished) {
+        CloseChoice();
+        if (g_event.answer == 1) {
+          SetFlag(m, e.setFlag);
+          m.playerControl = 1;
         }
-      } else if (g_event.battle && m.battleReturnFlag == kBattleReturnEscaped) {
-        // The party ran: no reward, no flag, and the boss may be challenged again.
-        m.battleReturnFlag = 0;
-        m.choiceResult = 0;
-        m.playerControl = 1;
         EndEvent();
-      } else if (g_event.battle && m.battleReturnFlag == 1) {
-        if (!g_event.result) {
-          g_event.result = 1;
-          g_event.lost = (m.storyBattleLost != 0 || m.defeatContinues != 0) ? 1 : 0;
-          talk = kWindowOpening;
-        }
-        ShowEventMessage(g_event.lost ? e.defeatMessage : e.victoryMessage, 1, 0, 0);
-        if (talk == kWindowFinished) {
-          if (!g_event.lost) {
-            InventoryAdd(m, e.item, 1);
-            SetFlag(m, e.setFlag);
-            m.battleReturnFlag = 0;
-            m.choiceResult = 0;
-            m.textProgress.talking = 0;
-            m.playerControl = 1;
-          } else {
-            closeChoice();
-            m.fadeCover = 1;
-            m.fadeUncover = 0;
-            m.sceneChangeRequest = kSceneChangeTitle;
-          }
-          talk = kWindowFinished;
-          ms.windowState[kMenuSlotCommand] = kWindowFinished;
-          EndEvent();
-        }
       }
-      break;
+    }
+  }
 
-    case StoryEventKind::Ending:
-      openTalkOnce();
-      ShowEventMessage(e.message, 1, 0, 1);
-      if (talk == kWindowClosing && g_event.window) {
-        EndEvent();
-        m.fadeCover = 1;
-        m.fadeUncover = 0;
-        m.sceneChangeRequest = kSceneChangeEnding;
-      }
-      break;
+  // The boss's question: answer 1 asks for the battle, answer 0 ends the event.
+  void BossAnswer() {
+    if (!Answered()) return;
+    if (g_event.answer == 1) {
+      g_event.battle = 1;
+      m.battleReturnFlag = 0;
+      m.playerControl = 0;
+      owner.SetBossBattle(e.battleKind, 0, e.formation);
+    } else {
+      m.battleReturnFlag = 1;
+      CloseChoice();
+      m.playerControl = 1;
+      talk = kWindowFinished;
+      ms.windowState[kMenuSlotCommand] = kWindowFinished;
+      EndEvent();
+    }
+  }
+
+  // The party ran: no reward, no flag, and the boss may be challenged again.
+  void BossEscaped() {
+    m.battleReturnFlag = 0;
+    m.choiceResult = 0;
+    m.playerControl = 1;
+    EndEvent();
+  }
+
+  // The talk after the battle, then the reward of a victory or the way back to the title.
+  void BossResult() {
+    if (!g_event.result) {
+      g_event.result = 1;
+      g_event.lost = (m.storyBattleLost != 0 || m.defeatContinues != 0) ? 1 : 0;
+      talk = kWindowOpening;
+    }
+    ShowEventMessage(g_event.lost ? e.defeatMessage : e.victoryMessage, 1, 0, 0);
+    if (talk != kWindowFinished) return;
+    if (!g_event.lost) {
+      InventoryAdd(m, e.item, 1);
+      SetFlag(m, e.setFlag);
+      m.battleReturnFlag = 0;
+      m.choiceResult = 0;
+      m.textProgress.talking = 0;
+      m.playerControl = 1;
+    } else {
+      CloseChoice();
+      m.fadeCover = 1;
+      m.fadeUncover = 0;
+      m.sceneChangeRequest = kSceneChangeTitle;
+    }
+    talk = kWindowFinished;
+    ms.windowState[kMenuSlotCommand] = kWindowFinished;
+    EndEvent();
+  }
+
+  void BossBattle() {
+    OpenQuestionOnce();
+    if (!g_event.answered) BossAnswer();
+    else if (g_event.battle && m.battleReturnFlag == kBattleReturnEscaped) BossEscaped();
+    else if (g_event.battle && m.battleReturnFlag == 1) BossResult();
+  }
+
+  void Ending() {
+    OpenTalkOnce();
+    ShowEventMessage(e.message, 1, 0, 1);
+    if (talk == kWindowClosing && g_event.window) {
+      EndEvent();
+      m.fadeCover = 1;
+      m.fadeUncover = 0;
+      m.sceneChangeRequest = kSceneChangeEnding;
+    }
+  }
+};
+
+}  // namespace
+
+void CEvent001::StepEvents() {
+  MapSceneEntity& m = *mapScene;
+  if (g_event.event && g_event.map != m.currentMap) EndEvent();
+  if (g_exit.exit) return;
+  if (!g_event.event && !StartEvent(m, *system)) return;
+
+  EventStep step(*this, m);
+  switch (step.e.kind) {
+    case StoryEventKind::Talk: step.PlainTalk(); break;
+    case StoryEventKind::Chest: step.Chest(); break;
+    case StoryEventKind::Shop: step.Shop(); break;
+    case StoryEventKind::Inn: RunInn(kInnPrice); break;
+    case StoryEventKind::Join: step.JoinQuestion(); break;
+    case StoryEventKind::Boss: step.BossBattle(); break;
+    case StoryEventKind::Ending: step.Ending(); break;
   }
 }
 

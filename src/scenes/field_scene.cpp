@@ -89,36 +89,28 @@ void SortDrawOrder(MapSceneEntity& m) {
   }
 }
 
-int RunFieldScene() {
+namespace {
+
+// The views a field frame is built from, made afresh each frame in this order.
+struct FieldViews {
   CDungeon dungeon;
   CEvent001 events;
   CBGVoDX background;
   CObjectVoDX objects;
   CMenuVoDX menu;
   CReSur textures;
-  System& s = *g_game->system;
-  RuntimeState& rt = s.runtime;
-  MapSceneEntity& m = *g_game->mapScene;
-  MenuState& ms = m.menuState;
-  TextProgress& tp = m.textProgress;
-  MapObject& player = m.mapObjects[0];
-  g_game->graphics->ClearSpriteQueue();
+};
 
-  if (!textures.LoadLeaderFigure()) {
-    // The loader has shown its message once; the game then ends in its normal order.
-    if (g_host && g_host->window && g_host->window->Exists()) g_host->window->Destroy();
-    return 0;
-  }
-
-  // Input, camera, area settings and the encounter countdown, between the player's steps.
+// Input, camera, area settings and the encounter countdown, between the player's steps.
+void StepBetweenSteps(FieldViews& v, MapSceneEntity& m) {
   if (StepFinished(m, 0) && m.eventTimer == 0) {
-    menu.UpdateFieldMenu();
-    objects.ReadPlayerInput();
-    objects.CheckCollision(0);
-    background.UpdateCamera();
+    v.menu.UpdateFieldMenu();
+    v.objects.ReadPlayerInput();
+    v.objects.CheckCollision(0);
+    v.background.UpdateCamera();
     bool areaApplied = false;
     if (m.areaSettingsPending == 1) {
-      dungeon.ApplyAreaSettings(m.currentMap);
+      v.dungeon.ApplyAreaSettings(m.currentMap);
       areaApplied = true;
     }
     if (m.encountersEnabled == 1 && m.encounterStepCounted == 0) {
@@ -138,29 +130,40 @@ int RunFieldScene() {
     m.encounterStepCounted = 0;
     m.previousMap = m.currentMap;
   }
+}
 
+void ChooseFocusObject(const MapSceneEntity& m) {
+  const TextProgress& tp = m.textProgress;
   const int32_t partner = std::clamp(tp.talkPartner, 0, kMapObjectCount - 1);
   if (m.objectEventRunning[partner] == 0)
     g_focusObject = m.eventObject != 0 ? m.eventObject : tp.talkPartner;
+}
 
+// The story events; false when a map failed to load and the frame ends.
+bool RunStoryEvents(FieldViews& v, MapSceneEntity& m) {
   const int32_t mapBeforeEvents = m.currentMap;
-  if (events.Update() == 0) return 0;
+  if (v.events.Update() == 0) return false;
   // A step that leads to another map starts no random battle: the countdown goes on by the
   // new map's rules.
   if (MapExitInProgress() || m.currentMap != mapBeforeEvents) {
     m.battleTransitionPending = 0;
     m.encounterTriggered = 0;
   }
+  return true;
+}
 
-  // The player.
+void StepPlayer(FieldViews& v, MapSceneEntity& m) {
+  MapObject& player = m.mapObjects[0];
   player.walkSpeed = 3;
   player.stepScale = 1;
-  objects.StepObject(0);
-  objects.AnimateWalk(0);
-  for (int32_t i = 1; i < kMapObjectCount; ++i) objects.ScrollWithPlayer(i);
+  v.objects.StepObject(0);
+  v.objects.AnimateWalk(0);
+  for (int32_t i = 1; i < kMapObjectCount; ++i) v.objects.ScrollWithPlayer(i);
   AdvanceStepCounter(m, player);
+}
 
-  // The people.
+// The people's speeds, and their steps made anew after a map load.
+void ResetPeople(MapSceneEntity& m) {
   for (int32_t i = 1; i < kMapObjectCount; ++i) {
     m.mapObjects[i].walkSpeed = 1;
     m.mapObjects[i].stepScale = 1;
@@ -175,6 +178,12 @@ int RunFieldScene() {
     }
     m.objectsResetPending = 0;
   }
+}
+
+// Each person near the view: its next movement between steps, then its step.
+void StepPeople(FieldViews& v, const System& s, MapSceneEntity& m) {
+  const MenuState& ms = m.menuState;
+  const TextProgress& tp = m.textProgress;
   const int32_t page = std::clamp(m.objectPage, 0, kObjectPageCount - 1);
   const bool fieldMenuOpen = Within(ms.windowState[kMenuSlotCommand], 1, 8);
   for (int32_t i = 1; i < kMapObjectCount; ++i) {
@@ -183,36 +192,33 @@ int RunFieldScene() {
     if (StepFinished(m, i)) {
       MoveOrder order{i, facing, kMoveStand, 0, 0, 0, 0, 0};
       if (o.notOnMap == 1 || fieldMenuOpen) {
-        objects.UpdateNpcMovement(&order);
+        v.objects.UpdateNpcMovement(&order);
       } else if (Within(ms.shopState, 1, 8)) {
-        menu.FaceTalkPartner();
-        objects.UpdateNpcMovement(&order);
+        v.menu.FaceTalkPartner();
+        v.objects.UpdateNpcMovement(&order);
       } else if (InsideViewMargin(s, o)) {
         const bool partnerTalking = Within(ms.windowState[kMenuSlotTalk], 1, 8) &&
                                     i == tp.talkPartner && tp.talking == 1;
         if (partnerTalking || (m.eventObject != 0 && i == g_focusObject)) {
-          menu.FaceTalkPartner();
+          v.menu.FaceTalkPartner();
           order = {i, facing, kMoveStand, 0, 0, kStepPixels, kStepTableDone, 0};
         } else {
           order = {i, facing, o.pages[page].movementMode, 0, 0, kStepPixels, kStepTableDone, 0};
         }
-        objects.UpdateNpcMovement(&order);
-        objects.CheckCollision(i);
+        v.objects.UpdateNpcMovement(&order);
+        v.objects.CheckCollision(i);
       }
     }
     if (InsideViewMargin(s, o) && !fieldMenuOpen) {
-      objects.StepObject(i);
-      objects.AnimateWalk(i);
+      v.objects.StepObject(i);
+      v.objects.AnimateWalk(i);
       AdvanceStepCounter(m, o);
     }
   }
+}
 
-  g_game->UpdateScreenFade();
-  g_game->UpdateBgmFade();
-  SortDrawOrder(m);
-  g_walkAnimCounter = (g_walkAnimCounter + 1) % 48;
-
-  // The switch to battle: cover the screen, then the battle music and the battle scene.
+// The switch to battle: cover the screen, then the battle music and the battle scene.
+void StepBattleTransition(MapSceneEntity& m, RuntimeState& rt) {
   if (StepFinished(m, 0) && (m.battleTransitionPending == 1 || m.bossBattleKind >= 1)) {
     m.playerControl = 0;
     if (m.fadeAlpha == 0) {
@@ -222,38 +228,78 @@ int RunFieldScene() {
       StartBattle(m, rt);
     }
   }
+}
 
-  background.DrawLayers(0);
-  for (int32_t j = 0; j < kMapObjectCount; ++j) objects.DrawObject(j);
-  background.DrawLayers(1);
+void DrawMap(FieldViews& v) {
+  v.background.DrawLayers(0);
+  for (int32_t j = 0; j < kMapObjectCount; ++j) v.objects.DrawObject(j);
+  v.background.DrawLayers(1);
+}
 
-  if (m.choiceRequest && tp.pageDone && tp.pagesLeft == 1) menu.RunChoiceWindow();
-
-  // The story's request to leave the field, once the screen is covered.
+// The story's request to leave the field, once the screen is covered.
+void LeaveFieldWhenCovered(FieldViews& v, const MapSceneEntity& m) {
   if ((m.sceneChangeRequest == kSceneChangeEnding || m.sceneChangeRequest == kSceneChangeTitle) &&
       m.fadeAlpha == 255)
-    menu.ReturnToTitle(m.sceneChangeRequest == kSceneChangeEnding ? 1 : 0);
+    v.menu.ReturnToTitle(m.sceneChangeRequest == kSceneChangeEnding ? 1 : 0);
+}
 
+// The talk window, the field menu and the shop.
+void RunWindows(FieldViews& v, const System& s, MapSceneEntity& m) {
+  MenuState& ms = m.menuState;
   if (!(s.input.buttonBits & (kButtonZ | kButtonX)) &&
       ms.windowState[kMenuSlotTalk] == kWindowFinished) {
     ms.windowState[kMenuSlotTalk] = kWindowClosed;
     for (int32_t slot = kFirstTypewriterGlyph; slot <= kLastTypewriterGlyph; ++slot)
       g_game->graphics->ReleaseTexture(slot);
   }
-  if (Within(ms.windowState[kMenuSlotTalk], 1, 16)) menu.DrawTalkWindow();
+  if (Within(ms.windowState[kMenuSlotTalk], 1, 16)) v.menu.DrawTalkWindow();
   if (Within(ms.windowState[kMenuSlotCommand], 1, 16)) {
-    menu.RunFieldMenu();
+    v.menu.RunFieldMenu();
     if (ms.windowState[kMenuSlotCommand] == kWindowFinished)
       ms.windowState[kMenuSlotCommand] = kWindowClosed;
   }
   if (m.shopRequest) {
-    menu.UpdateShop();
-    menu.DrawShop();
+    v.menu.UpdateShop();
+    v.menu.DrawShop();
   }
+}
+
+}  // namespace
+
+int RunFieldScene() {
+  FieldViews v;
+  System& s = *g_game->system;
+  MapSceneEntity& m = *g_game->mapScene;
+  const TextProgress& tp = m.textProgress;
+  g_game->graphics->ClearSpriteQueue();
+
+  if (!v.textures.LoadLeaderFigure()) {
+    // The loader has shown its message once; the game then ends in its normal order.
+    if (g_host && g_host->window && g_host->window->Exists()) g_host->window->Destroy();
+    return 0;
+  }
+
+  StepBetweenSteps(v, m);
+  ChooseFocusObject(m);
+  if (!RunStoryEvents(v, m)) return 0;
+  StepPlayer(v, m);
+  ResetPeople(m);
+  StepPeople(v, s, m);
 
   g_game->UpdateScreenFade();
   g_game->UpdateBgmFade();
-  objects.DrawFade();
-  objects.DrawBorders();
+  SortDrawOrder(m);
+  g_walkAnimCounter = (g_walkAnimCounter + 1) % 48;
+
+  StepBattleTransition(m, s.runtime);
+  DrawMap(v);
+  if (m.choiceRequest && tp.pageDone && tp.pagesLeft == 1) v.menu.RunChoiceWindow();
+  LeaveFieldWhenCovered(v, m);
+  RunWindows(v, s, m);
+
+  g_game->UpdateScreenFade();
+  g_game->UpdateBgmFade();
+  v.objects.DrawFade();
+  v.objects.DrawBorders();
   return 1;
 }
