@@ -114,8 +114,8 @@ TEST(Executable, OpensItsWindowAndQuitsOnEsc) {
   std::string id;
   int status = -1;
   for (int i = 0; i < 1200 && id.empty(); ++i) {  // a sanitizer build starts slowly
-    // This game's window: another test may have a game of its own open.
-    id = Sh("xdotool search --pid " + std::to_string(child.pid) + " --name '^Lunor$' 2>/dev/null | head -1");
+    // This game's window (--all: both the pid and the name; another test may have a game open).
+    id = Sh("xdotool search --all --pid " + std::to_string(child.pid) + " --name '^Lunor$' 2>/dev/null | head -1");
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
     if (!id.empty()) break;
     if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
