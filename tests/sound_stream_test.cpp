@@ -315,6 +315,48 @@ TEST_F(OpenFixture, MonoAnd48kTracksOpenAndLoop) {
   EXPECT_TRUE(host.messageBox.shown.empty());
 }
 
+// The loop jump and the rewind land on their frame to the sample, and a stream damaged past its
+// start (the library's own seek crashed inside it) loops and rewinds without harm.
+TEST_F(OpenFixture, LoopJumpsAndRewindsLandOnTheirFrameAndSurviveADamagedStream) {
+  auto readAll = [&](int n, size_t bytes) {  // straight from the decoder
+    std::vector<uint8_t> out(bytes);
+    for (size_t got = 0; got < bytes;) {
+      int section = 0;
+      const long r = g_oggSlots[n].decoder->Read(reinterpret_cast<char*>(out.data() + got),
+                                                 static_cast<int>(bytes - got), &section);
+      if (r <= 0) break;
+      got += static_cast<size_t>(r);
+    }
+    return out;
+  };
+  // A tone whose frames differ: the first 6,000 frames of a plain read, and the stream after a
+  // jump to frame 1,000.
+  dir.Write("t.ogg", testogg::Encode(2, 44100, 12000, [](int64_t f, int c) {
+    return static_cast<float>(0.4 * std::sin(0.001 * static_cast<double>(f * f % 100003) + c));
+  }));
+  dir.Write("t.ogg.sli", Utf16File(u"LoopStart=0\r\n\r\nLoopLength=0\r\n"));
+  ASSERT_TRUE(ogg.OpenSlot(dir.u16() + u"t.ogg", 3));
+  const std::vector<uint8_t> plain = readAll(3, 6000 * 4);
+  ASSERT_TRUE(g_oggSlots[3].decoder->SeekFrame(1000));
+  const std::vector<uint8_t> jumped = readAll(3, 2000 * 4);
+  EXPECT_TRUE(std::equal(jumped.begin(), jumped.end(), plain.begin() + 1000 * 4)) << "sample-exact jump";
+  ASSERT_TRUE(g_oggSlots[3].decoder->SeekFrame(0));
+  EXPECT_EQ(readAll(3, 6000 * 4), plain) << "the rewind";
+  EXPECT_FALSE(g_oggSlots[3].decoder->SeekFrame(12001)) << "past the end";
+
+  const std::vector<uint8_t> damaged = ReadFixture("fuzz/music/crash_after_seek.ogg");
+  ASSERT_FALSE(damaged.empty());
+  dir.Write("d.ogg", damaged);
+  dir.Write("d.ogg.sli", Utf16File(u"LoopStart=6400\r\n\r\nLoopLength=6400\r\n"));
+  ASSERT_TRUE(ogg.OpenSlot(dir.u16() + u"d.ogg", 3));
+  std::vector<uint8_t> buf(32768);
+  for (int pass = 0; pass < 12; ++pass) {
+    if (pass == 8) ogg.Rewind(3);
+    ogg.ReadLooped(32768, 3, buf.data());
+  }
+  EXPECT_TRUE(host.messageBox.shown.empty());
+}
+
 // A file that does not decode leaves its track silent and the game goes on; a missing file or
 // loop-point file is a failure.
 TEST_F(OpenFixture, AFileThatDoesNotDecodeLeavesItsTrackSilent) {

@@ -28,7 +28,11 @@ long TellCb(void* source) { return static_cast<long>(ftello(static_cast<FILE*>(s
 
 class VorbisDecoder final : public PcmDecoder {
  public:
-  ~VorbisDecoder() override { ov_clear(&vorbisFile); }  // closes musicFile
+  ~VorbisDecoder() override {
+    const bool fileInStream = vorbisFile.datasource != nullptr;
+    ov_clear(&vorbisFile);  // closes musicFile while the stream holds it
+    if (!fileInStream && musicFile) std::fclose(musicFile);
+  }
   long Read(char* buffer, int bytes, int* section) override {
     if (heldPos < heldBytes && bytes > 0) {  // the bytes decoded at open come first
       const int n = std::min(bytes, heldBytes - heldPos);
@@ -39,9 +43,22 @@ class VorbisDecoder final : public PcmDecoder {
     }
     return ov_read(&vorbisFile, buffer, bytes, 0, 2, 1, section);
   }
+  // The library's own seek can crash inside a damaged stream (its page reader copies a negative
+  // length after the jump), while a plain read from the start does not. So a seek opens the
+  // stream afresh and decodes forward to the frame.
   bool SeekFrame(int64_t frame) override {
     heldPos = heldBytes = 0;
-    return ov_pcm_seek(&vorbisFile, frame) == 0;
+    if (frame < 0 || !Reopen()) return false;
+    const int64_t frameBytes = 2 * static_cast<int64_t>(Channels());
+    char scratch[4096];
+    for (int64_t left = frame * frameBytes; left > 0;) {
+      int section = 0;
+      const long r = ov_read(&vorbisFile, scratch, static_cast<int>(std::min<int64_t>(left, sizeof scratch)), 0, 2, 1,
+                             &section);
+      if (r <= 0) return false;  // an error, or the stream ends before the frame
+      left -= r;
+    }
+    return true;
   }
   int64_t TotalFrames() override {
     const ogg_int64_t total = ov_pcm_total(&vorbisFile, -1);
@@ -53,6 +70,22 @@ class VorbisDecoder final : public PcmDecoder {
     const long r = ov_read(&vorbisFile, held, sizeof held, 0, 2, 1, &heldSection);
     heldBytes = r > 0 ? static_cast<int>(r) : 0;
     return r > 0;
+  }
+
+  // The stream from its first page, on the same file.
+  bool Reopen() {
+    vorbisFile.datasource = nullptr;  // ov_clear must not close the file
+    ov_clear(&vorbisFile);
+    vorbisFile = OggVorbis_File{};
+    vorbisInfo = nullptr;
+    if (!musicFile || fseeko(musicFile, 0, SEEK_SET) != 0) return false;
+    const ov_callbacks callbacks{ReadCb, SeekCb, CloseCb, TellCb};
+    if (ov_open_callbacks(musicFile, &vorbisFile, nullptr, 0, callbacks) < 0) {
+      vorbisFile = OggVorbis_File{};
+      return false;
+    }
+    vorbisInfo = ov_info(&vorbisFile, -1);
+    return vorbisInfo != nullptr;
   }
 
   OggVorbis_File vorbisFile{};
