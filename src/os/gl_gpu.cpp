@@ -222,8 +222,10 @@ void SetPlainAlphaBlend() {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+}  // namespace
+
 // A copy of a frame's leading quads, with the versions of their textures.
-struct QuadRun {
+struct GlGpu::QuadRun {
   std::vector<GpuDraw> draws;
   std::vector<uint32_t> versions;
   std::vector<GpuVertex> vertices;
@@ -236,8 +238,6 @@ struct QuadRun {
     count = n;
   }
 };
-
-}  // namespace
 
 struct GlGpu::State {
   Window* window = nullptr;
@@ -543,71 +543,112 @@ void GlGpu::ReleaseTexture(GpuTexture texture) {
 // starts on the cleared target.
 void GlGpu::DrawBatched(const GpuFrame& frame, int32_t count, uint32_t target) {
   State& s = *s_;
+  const int32_t run = FindMovingRun(frame, count);
+
+  float dx = 0, dy = 0, pdx = 0, pdy = 0;
+  const bool hit = s.kept.count > 0 && MatchRun(frame, s.kept, count, dx, dy) == s.kept.count;
+  const int32_t same = MatchRun(frame, s.previous, run, pdx, pdy);  // unchanged since the previous frame
+  s.previous.Keep(frame, run, s.frameVersions);
+  if (KeptNeedsRedraw(hit, same)) {
+    dx = dy = 0;
+    RedrawKept(frame, same);
+  }
+
+  // The frame: its target cleared, the kept picture copied in where it lands, the rest drawn.
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, s.width, s.height);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  int32_t from = 0;
+  if (s.kept.count > 0) {
+    CopyKept(target, dx, dy);
+    from = s.kept.count;
+    lastKeptQuads_ = s.kept.count;
+  }
+  DrawRange(frame, from, count, 0);
+}
+
+// Draws quads from..to-1 into the bound target of the back buffer's size grown by margin.
+void GlGpu::DrawRange(const GpuFrame& frame, int32_t from, int32_t to, int32_t margin) {
+  State& s = *s_;
+  const int32_t drawn = BatchRange(frame, from, to, margin);
+  lastQuadsDrawn_ += drawn;
+  if (drawn > 0)
+    glBufferData(GL_ARRAY_BUFFER, sizeof(GlVertex) * 4 * drawn, s.upload.data(), GL_STREAM_DRAW);
+  DrawBatches();
+}
+
+// Puts the vertices of quads from..to-1 that can change a pixel in the upload, in batches;
+// returns how many quads went in.
+int32_t GlGpu::BatchRange(const GpuFrame& frame, int32_t from, int32_t to, int32_t margin) {
+  State& s = *s_;
   const int32_t w = s.width, h = s.height;
-  const int32_t keptW = w + 2 * kKeptMargin, keptH = h + 2 * kKeptMargin;
-
-  // Draws quads from..to-1 into the bound target of width x height grown by margin.
-  const auto drawRange = [&](int32_t from, int32_t to, int32_t margin) {
-    s.batches.clear();
-    int32_t drawn = 0;
-    for (int32_t q = from; q < to; ++q) {
-      const GpuDraw& d = frame.draws[q];
-      const TextureInfo* t = s.Info(d.texture);
-      if (LeavesPixelsAlone(d, t, &frame.vertices[4 * q], w, h, margin)) continue;
-      Batch* b = s.batches.empty() ? nullptr : &s.batches.back();
-      if (!b || b->state != d.blendState || b->texture != t->name || b->array != t->array) {
-        s.batches.push_back({d.blendState, t->array, t->name, drawn, 0});
-        b = &s.batches.back();
-      }
-      ++b->count;
-      const int32_t layer = t->layer;
-      GlVertex* out = &s.upload[4 * drawn];
-      const GpuVertex* in = &frame.vertices[4 * q];
-      out[0] = {in[0], layer};
-      out[1] = {in[1], layer};
-      out[2] = {in[2], layer};
-      out[3] = {in[3], layer};
-      ++drawn;
+  s.batches.clear();
+  int32_t drawn = 0;
+  for (int32_t q = from; q < to; ++q) {
+    const GpuDraw& d = frame.draws[q];
+    const TextureInfo* t = s.Info(d.texture);
+    if (LeavesPixelsAlone(d, t, &frame.vertices[4 * q], w, h, margin)) continue;
+    Batch* b = s.batches.empty() ? nullptr : &s.batches.back();
+    if (!b || b->state != d.blendState || b->texture != t->name || b->array != t->array) {
+      s.batches.push_back({d.blendState, t->array, t->name, drawn, 0});
+      b = &s.batches.back();
     }
-    lastQuadsDrawn_ += drawn;
-    if (drawn > 0)
-      glBufferData(GL_ARRAY_BUFFER, sizeof(GlVertex) * 4 * drawn, s.upload.data(), GL_STREAM_DRAW);
-    int32_t state = -1, pending = 0;
-    GLuint program = 0, bound2D = 0, boundArray = 0;
-    for (const Batch& b : s.batches) {
-      const bool plain = b.state == kBlendAlpha;
-      const GLuint want = s.programs[(plain ? 2 : 0) + (b.array ? 1 : 0)];
-      if (want != program) {
-        glUseProgram(want);
-        program = want;
-      }
-      if (b.state != state) {
-        if (plain) SetPlainAlphaBlend();
-        else SetBlend(b.state, true);
-        state = b.state;
-      }
-      if (b.array && b.texture != boundArray) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D_ARRAY, b.texture);
-        glActiveTexture(GL_TEXTURE0);
-        boundArray = b.texture;
-      } else if (!b.array && b.texture != bound2D) {
-        glBindTexture(GL_TEXTURE_2D, b.texture);
-        bound2D = b.texture;
-      }
-      glDrawElements(GL_TRIANGLES, 6 * b.count, GL_UNSIGNED_SHORT,
-                     reinterpret_cast<void*>(static_cast<uintptr_t>(b.first) * 12));
-      ++lastDrawCalls_;
-      pending += b.count;
-      if (pending >= kFlushQuads) {
-        glFlush();
-        pending = 0;
-      }
-    }
-  };
+    ++b->count;
+    const int32_t layer = t->layer;
+    GlVertex* out = &s.upload[4 * drawn];
+    const GpuVertex* in = &frame.vertices[4 * q];
+    out[0] = {in[0], layer};
+    out[1] = {in[1], layer};
+    out[2] = {in[2], layer};
+    out[3] = {in[3], layer};
+    ++drawn;
+  }
+  return drawn;
+}
 
-  // The texture versions of this frame's quads, and its leading run of quads that move exactly
-  // and lie inside the kept target, with the pixels they draw.
+// One draw call per batch, with its program, blend state and texture set when they change.
+void GlGpu::DrawBatches() {
+  State& s = *s_;
+  int32_t state = -1, pending = 0;
+  GLuint program = 0, bound2D = 0, boundArray = 0;
+  for (const Batch& b : s.batches) {
+    const bool plain = b.state == kBlendAlpha;
+    const GLuint want = s.programs[(plain ? 2 : 0) + (b.array ? 1 : 0)];
+    if (want != program) {
+      glUseProgram(want);
+      program = want;
+    }
+    if (b.state != state) {
+      if (plain) SetPlainAlphaBlend();
+      else SetBlend(b.state, true);
+      state = b.state;
+    }
+    if (b.array && b.texture != boundArray) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D_ARRAY, b.texture);
+      glActiveTexture(GL_TEXTURE0);
+      boundArray = b.texture;
+    } else if (!b.array && b.texture != bound2D) {
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      bound2D = b.texture;
+    }
+    glDrawElements(GL_TRIANGLES, 6 * b.count, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(b.first) * 12));
+    ++lastDrawCalls_;
+    pending += b.count;
+    if (pending >= kFlushQuads) {
+      glFlush();
+      pending = 0;
+    }
+  }
+}
+
+// The texture versions of the frame's quads, and its leading run of quads that move exactly
+// and lie inside the kept target, with the pixels they draw; returns the run's length.
+int32_t GlGpu::FindMovingRun(const GpuFrame& frame, int32_t count) {
+  State& s = *s_;
+  const int32_t w = s.width, h = s.height;
   s.frameVersions.resize(count);
   s.runArea.resize(count + 1);
   s.runArea[0] = 0;
@@ -632,101 +673,103 @@ void GlGpu::DrawBatched(const GpuFrame& frame, int32_t count, uint32_t target) {
     const TextureInfo* t = s.Info(frame.draws[q].texture);
     s.frameVersions[q] = t ? t->version : 0;
   }
+  return run;
+}
 
-  // How many leading quads of the frame (up to limit) are those of a kept run, all moved by the
-  // same whole pixels (dx, dy).
-  const auto match = [&](const QuadRun& r, int32_t limit, float& dx, float& dy) {
-    const int32_t n = std::min(limit, r.count);
-    bool placed = false;
-    dx = dy = 0;
-    for (int32_t q = 0; q < n; ++q) {
-      const GpuDraw& d = frame.draws[q];
-      const GpuDraw& e = r.draws[q];
-      if (d.texture != e.texture || s.frameVersions[q] != r.versions[q] || d.blendState != e.blendState ||
-          d.color != e.color)
+// How many leading quads of the frame (up to limit) are those of a kept run, all moved by the
+// same whole pixels (dx, dy).
+int32_t GlGpu::MatchRun(const GpuFrame& frame, const QuadRun& r, int32_t limit, float& dx, float& dy) const {
+  const State& s = *s_;
+  const int32_t w = s.width, h = s.height;
+  const int32_t n = std::min(limit, r.count);
+  bool placed = false;
+  dx = dy = 0;
+  for (int32_t q = 0; q < n; ++q) {
+    const GpuDraw& d = frame.draws[q];
+    const GpuDraw& e = r.draws[q];
+    if (d.texture != e.texture || s.frameVersions[q] != r.versions[q] || d.blendState != e.blendState ||
+        d.color != e.color)
+      return q;
+    if (DrawsNothing(d, s.Info(d.texture))) continue;
+    const GpuVertex* a = &frame.vertices[4 * q];
+    const GpuVertex* b = &r.vertices[4 * q];
+    for (int k = 0; k < 4; ++k) {
+      if (a[k].u != b[k].u || a[k].v != b[k].v || a[k].r != b[k].r || a[k].g != b[k].g || a[k].b != b[k].b ||
+          a[k].a != b[k].a)
         return q;
-      if (DrawsNothing(d, s.Info(d.texture))) continue;
-      const GpuVertex* a = &frame.vertices[4 * q];
-      const GpuVertex* b = &r.vertices[4 * q];
-      for (int k = 0; k < 4; ++k) {
-        if (a[k].u != b[k].u || a[k].v != b[k].v || a[k].r != b[k].r || a[k].g != b[k].g || a[k].b != b[k].b ||
-            a[k].a != b[k].a)
-          return q;
-        const float mx = PixelX(a[k].x, w) - PixelX(b[k].x, w), my = PixelY(a[k].y, h) - PixelY(b[k].y, h);
-        if (!placed) {
-          if (!NearInteger(mx, 0.01f) || !NearInteger(my, 0.01f)) return q;
-          dx = std::round(mx);
-          dy = std::round(my);
-          placed = true;
-        } else if (std::fabs(mx - dx) >= 0.01f || std::fabs(my - dy) >= 0.01f) {
-          return q;
-        }
+      const float mx = PixelX(a[k].x, w) - PixelX(b[k].x, w), my = PixelY(a[k].y, h) - PixelY(b[k].y, h);
+      if (!placed) {
+        if (!NearInteger(mx, 0.01f) || !NearInteger(my, 0.01f)) return q;
+        dx = std::round(mx);
+        dy = std::round(my);
+        placed = true;
+      } else if (std::fabs(mx - dx) >= 0.01f || std::fabs(my - dy) >= 0.01f) {
+        return q;
       }
     }
-    return n;
-  };
+  }
+  return n;
+}
 
-  float dx = 0, dy = 0, pdx = 0, pdy = 0;
-  const bool hit = s.kept.count > 0 && match(s.kept, count, dx, dy) == s.kept.count;
-  const int32_t same = match(s.previous, run, pdx, pdy);  // unchanged since the previous frame
-  s.previous.Keep(frame, run, s.frameVersions);
-
-  // A kept run that is not drawn any more, or one that has stayed shorter for some frames than
-  // the run that stays unchanged, is drawn again.
+// A kept run that is not drawn any more (not hit), or one that has stayed shorter for some frames
+// than the run that stays unchanged (same quads), is drawn again.
+bool GlGpu::KeptNeedsRedraw(bool hit, int32_t same) {
+  State& s = *s_;
   bool redraw = !hit;
   if (hit) {
     s.growFrames = same >= s.kept.count + kKeptGrowQuads ? s.growFrames + 1 : 0;
     redraw = s.growFrames >= kKeptGrowFrames;
   }
-  if (redraw) {
-    s.growFrames = 0;
-    s.kept.count = 0;
-    dx = dy = 0;
-    if (same > 0 && s.runArea[same] >= kKeptScreens * static_cast<float>(w) * static_cast<float>(h)) {
-      if (!s.keptFbo) {
-        glGenTextures(1, &s.keptTexture);
-        glBindTexture(GL_TEXTURE_2D, s.keptTexture);
-        SetTextureParameters(GL_TEXTURE_2D);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, keptW, keptH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &s.keptFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, s.keptFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.keptTexture, 0);
-      }
-      glBindFramebuffer(GL_FRAMEBUFFER, s.keptFbo);
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        glViewport(0, 0, keptW, keptH);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        SetPositionScale(static_cast<float>(w) / static_cast<float>(keptW),
-                         static_cast<float>(h) / static_cast<float>(keptH));
-        drawRange(0, same, kKeptMargin);
-        SetPositionScale(1, 1);
-        s.kept.Keep(frame, same, s.frameVersions);
-      }
-    }
-  }
+  return redraw;
+}
 
-  // The frame: its target cleared, the kept picture copied in where it lands, the rest drawn.
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  glViewport(0, 0, w, h);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
-  int32_t from = 0;
-  if (s.kept.count > 0) {
-    // Kept pixel p shows target pixel p - margin + (dx, dy).
-    const int32_t ox = static_cast<int32_t>(dx) - kKeptMargin, oy = static_cast<int32_t>(dy) - kKeptMargin;
-    const int32_t x0 = std::max(0, ox), x1 = std::min(w, ox + keptW);
-    const int32_t y0 = std::max(0, oy), y1 = std::min(h, oy + keptH);
-    if (x0 < x1 && y0 < y1) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, s.keptFbo);
-      glBlitFramebuffer(x0 - ox, y0 - oy, x1 - ox, y1 - oy, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      glBindFramebuffer(GL_FRAMEBUFFER, target);
-      ++lastDrawCalls_;
+// Forgets the kept picture, and draws the frame's first `same` quads as the new one when they
+// draw enough pixels to be worth it.
+void GlGpu::RedrawKept(const GpuFrame& frame, int32_t same) {
+  State& s = *s_;
+  const int32_t w = s.width, h = s.height;
+  const int32_t keptW = w + 2 * kKeptMargin, keptH = h + 2 * kKeptMargin;
+  s.growFrames = 0;
+  s.kept.count = 0;
+  if (same > 0 && s.runArea[same] >= kKeptScreens * static_cast<float>(w) * static_cast<float>(h)) {
+    if (!s.keptFbo) {
+      glGenTextures(1, &s.keptTexture);
+      glBindTexture(GL_TEXTURE_2D, s.keptTexture);
+      SetTextureParameters(GL_TEXTURE_2D);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, keptW, keptH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glGenFramebuffers(1, &s.keptFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, s.keptFbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.keptTexture, 0);
     }
-    from = s.kept.count;
-    lastKeptQuads_ = s.kept.count;
+    glBindFramebuffer(GL_FRAMEBUFFER, s.keptFbo);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+      glViewport(0, 0, keptW, keptH);
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT);
+      SetPositionScale(static_cast<float>(w) / static_cast<float>(keptW),
+                       static_cast<float>(h) / static_cast<float>(keptH));
+      DrawRange(frame, 0, same, kKeptMargin);
+      SetPositionScale(1, 1);
+      s.kept.Keep(frame, same, s.frameVersions);
+    }
   }
-  drawRange(from, count, 0);
+}
+
+// Copies the kept picture into the bound target, moved by (dx, dy), where it lands.
+void GlGpu::CopyKept(uint32_t target, float dx, float dy) {
+  State& s = *s_;
+  const int32_t w = s.width, h = s.height;
+  const int32_t keptW = w + 2 * kKeptMargin, keptH = h + 2 * kKeptMargin;
+  // Kept pixel p shows target pixel p - margin + (dx, dy).
+  const int32_t ox = static_cast<int32_t>(dx) - kKeptMargin, oy = static_cast<int32_t>(dy) - kKeptMargin;
+  const int32_t x0 = std::max(0, ox), x1 = std::min(w, ox + keptW);
+  const int32_t y0 = std::max(0, oy), y1 = std::min(h, oy + keptH);
+  if (x0 < x1 && y0 < y1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.keptFbo);
+    glBlitFramebuffer(x0 - ox, y0 - oy, x1 - ox, y1 - oy, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    ++lastDrawCalls_;
+  }
 }
 
 void GlGpu::SetPositionScale(float x, float y) {

@@ -57,7 +57,16 @@ class GlGpu final : public Gpu {
 
  private:
   struct State;
+  struct QuadRun;
   void DrawBatched(const GpuFrame& frame, int32_t count, uint32_t target);
+  void DrawRange(const GpuFrame& frame, int32_t from, int32_t to, int32_t margin);
+  int32_t BatchRange(const GpuFrame& frame, int32_t from, int32_t to, int32_t margin);
+  void DrawBatches();
+  int32_t FindMovingRun(const GpuFrame& frame, int32_t count);
+  int32_t MatchRun(const GpuFrame& frame, const QuadRun& r, int32_t limit, float& dx, float& dy) const;
+  bool KeptNeedsRedraw(bool hit, int32_t same);
+  void RedrawKept(const GpuFrame& frame, int32_t same);
+  void CopyKept(uint32_t target, float dx, float dy);
   void SetPositionScale(float x, float y);
   std::unique_ptr<State> s_;
   DrawMode mode_ = DrawMode::Batched;
