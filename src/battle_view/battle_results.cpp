@@ -1,5 +1,4 @@
 #include "battle_view/battle_results.h"
-#include "game/inventory.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,6 +6,7 @@
 #include "battle_view/battle_common.h"
 #include "game/game.h"
 #include "game/game_random.h"
+#include "game/inventory.h"
 #include "game/state_records.h"
 #include "platform/load_file.h"
 #include "platform/sound.h"

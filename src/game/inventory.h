@@ -3,10 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include "game/save_slot_image.h"
+
 class MapSceneEntity;
 
 // What the bag holds, as a save keeps it: 303 entries of at most 99 each.
-inline constexpr int32_t kBagEntries = 303;
+inline constexpr int32_t kBagEntries = kSavedInventoryEntries;
 inline constexpr int32_t kBagStack = 99;
 
 // Whether count more of item id fit: its entry stays within 99, or a new entry is free.

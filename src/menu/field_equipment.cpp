@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/inventory.h"
 #include "menu/field_menu_frame.h"
 
 using namespace field_menu;
@@ -31,7 +32,7 @@ void ChangeEquipment(FieldMenuFrame& f) {
   const int32_t e = f.CandidateEntry();
   const int32_t candidate = f.ItemIdAt(e);
   const ItemRecord& item = m.items[candidate];
-  const int32_t n = std::clamp<int32_t>(m.inventoryCount, 0, kInventoryEntriesUsed);
+  const int32_t n = std::clamp<int32_t>(m.inventoryCount, 0, kBagEntries);
   int32_t found = -1;
   for (int32_t k = 0; k < n; ++k)
     if (m.inventoryEntries[k].itemId == old && (s != 0 || found < 0)) found = k;
@@ -44,7 +45,7 @@ void ChangeEquipment(FieldMenuFrame& f) {
       m.inventoryCount = n + 1;
     }
   };
-  const bool roomForOld = found >= 0 ? m.itemQuantities[found] < 99 : n < kInventoryEntriesUsed;
+  const bool roomForOld = found >= 0 ? m.itemQuantities[found] < kBagStack : n < kBagEntries;
   if (item.effectType == 0 && old != 0) {
     if (!roomForOld) return;
     giveBack();

@@ -36,8 +36,6 @@ enum ConfigRow : int32_t {
   kConfigWindowSkin = 10,
 };
 
-inline constexpr int32_t kInventoryEntriesUsed = 303;  // the menus never grow the inventory past this
-
 // Icon number of a magic (source x 16 (n + 1), row y 64); -1 when it has none.
 int32_t MagicIconNumber(const MagicRecord& magic);
 

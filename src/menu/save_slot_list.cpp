@@ -1,9 +1,9 @@
 // The sixteen save slots: slot k in row k / 2 and column k % 2, windows of 440 x 90.
+#include <optional>
+
 #include "game/game.h"
 #include "game/state_records.h"
 #include "menu/menu_vodx.h"
-#include <optional>
-
 #include "os/files.h"
 #include "os/host.h"
 #include "platform/load_file.h"
