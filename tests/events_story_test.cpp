@@ -101,6 +101,14 @@ TEST_F(EventFixture, AChestGivesItsItemOnceAndStaysOpen) {
   EXPECT_EQ(m.gold, gold + 3000);
 }
 
+// Gold stops at the eight digits the field menu shows.
+TEST_F(EventFixture, AGoldChestFillsThePurseUpToItsLimit) {
+  Face(910, 37);
+  m.gold = 99'998'000;
+  TalkThrough();
+  EXPECT_EQ(m.gold, 99'999'999);
+}
+
 // A chest whose item the bag cannot hold says so as the shop does and stays closed; once there
 // is room it gives the item.
 TEST_F(EventFixture, AChestThatCannotGiveItsItemStaysClosed) {

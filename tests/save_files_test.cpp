@@ -280,6 +280,60 @@ TEST_F(SaveFixture, OutOfRangeValuesApplyInsideEveryTable) {
   EXPECT_EQ(m.learnedMagicCounts[0], 0);  // offset 120: nothing more is learned
 }
 
+// Numbers a damaged or edited file brings in are held to what the pages can show; values of
+// normal play come through unchanged.
+TEST_F(SaveFixture, NumbersLoadHeldToTheirRanges) {
+  struct Case {
+    const char* what;
+    size_t at;
+    size_t size;
+    int64_t stored;
+    int32_t applied;
+    int32_t (*read)(const MapSceneEntity&);
+  };
+  auto gold = [](const MapSceneEntity& m) { return m.gold; };
+  auto exp = [](const MapSceneEntity& m) { return m.characters[3].exp; };
+  auto next = [](const MapSceneEntity& m) { return m.characters[3].expToNext; };
+  auto hp = [](const MapSceneEntity& m) { return m.characters[3].hp; };
+  auto en = [](const MapSceneEntity& m) { return m.characters[3].en; };
+  auto mp = [](const MapSceneEntity& m) { return m.characters[3].mp; };
+  auto count = [](const MapSceneEntity& m) { return m.itemQuantities[302]; };
+  const size_t c3 = 3 * 608;
+  const Case cases[] = {
+      {"gold", 0x7830, 4, INT_MAX - 1, 99'999'999, gold},
+      {"gold", 0x7830, 4, 100'000'000, 99'999'999, gold},
+      {"gold", 0x7830, 4, 99'999'999, 99'999'999, gold},
+      {"gold", 0x7830, 4, 1234, 1234, gold},
+      {"gold", 0x7830, 4, -1, 0, gold},
+      {"gold", 0x7830, 4, INT_MIN, 0, gold},
+      {"exp", c3 + 0x01, 4, INT_MAX, 999'999'999, exp},
+      {"exp", c3 + 0x01, 4, 999'999'999, 999'999'999, exp},
+      {"exp", c3 + 0x01, 4, 637'098, 637'098, exp},
+      {"exp", c3 + 0x01, 4, INT_MIN, 0, exp},
+      {"exp to next", c3 + 0x05, 4, INT_MAX, 99'999'999, next},
+      {"exp to next", c3 + 0x05, 4, 19'208, 19'208, next},
+      {"exp to next", c3 + 0x05, 4, -3, 0, next},
+      {"hp", c3 + 0x09, 4, INT_MAX, 100'980, hp},
+      {"hp", c3 + 0x09, 4, 100'980, 100'980, hp},
+      {"hp", c3 + 0x09, 4, -40, 0, hp},
+      {"en", c3 + 0x0D, 4, 200'000, 100'980, en},
+      {"en", c3 + 0x0D, 4, 6'311, 6'311, en},
+      {"mp", c3 + 0x11, 4, INT_MAX, 100'980, mp},
+      {"mp", c3 + 0x11, 4, INT_MIN, 0, mp},
+      {"item count", 0x76BC + 302, 1, 255, 99, count},
+      {"item count", 0x76BC + 302, 1, 100, 99, count},
+      {"item count", 0x76BC + 302, 1, 99, 99, count},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << " stored as " << c.stored);
+    std::vector<uint8_t> b(SaveFile::kSize, 0);
+    for (size_t i = 0; i < c.size; ++i) b[c.at + i] = static_cast<uint8_t>(static_cast<uint64_t>(c.stored) >> (8 * i));
+    DecodeSaveFile(b, *image);
+    ApplySaveSlotImage(*image, *scene, sys);
+    EXPECT_EQ(c.read(*scene), c.applied);
+  }
+}
+
 // Files whose atomic write always fails (permissions do not stop root).
 class FailingFiles final : public os::Files {
  public:

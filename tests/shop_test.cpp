@@ -171,6 +171,25 @@ TEST_F(ShopFixture, SellingOneAllAndTheRefusals) {
   }
 }
 
+// Gold stops at the eight digits the shop and the field menu show.
+TEST_F(ShopFixture, SellingFillsThePurseUpToItsLimit) {
+  Give(3, 7);
+  m.gold = 99'999'990;
+  Open();
+  ToConfirm(1, 0, 0, 0);  // one for 12
+  Confirm();
+  EXPECT_EQ(m.gold, 99'999'999);
+  EXPECT_EQ(Held(3), 6);
+
+  Tap(kButtonX);
+  Tap(0, 2, kDirRight);
+  Tap(kButtonZ);
+  Tap(kButtonZ);  // the other six
+  Confirm();
+  EXPECT_EQ(m.gold, 99'999'999);
+  EXPECT_EQ(Held(3), 0);
+}
+
 TEST_F(ShopFixture, SellListScrollsAroundAndTheShopClosesOnlyFromTheTabs) {
   for (int id = 1; id <= 30; ++id) Give(id, 1);
   Open();

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "game/game_random.h"
 #include "game/inventory.h"
+#include "game/saved_numbers.h"
 #include "game/state_records.h"
 #include "platform/load_file.h"
 #include "platform/sound.h"
@@ -590,9 +591,12 @@ void CObjectVoDXBtl40::GrantRewards() {
     return p.knockedOut == 0 && p.stoned == 0 && p.escaped == 0 && c >= 0 && c < kCharacterCount &&
            m.characterAbsent[c] == 0;
   };
-  for (int32_t i = 0; i < pc; ++i)
-    if (qualifies(i)) m.characters[m.partyMembers[i]].exp += exp;
-  m.gold += gold;
+  for (int32_t i = 0; i < pc; ++i) {
+    if (!qualifies(i)) continue;
+    int32_t& total = m.characters[m.partyMembers[i]].exp;
+    total = AddWithin(total, exp, kExpLimit);
+  }
+  m.gold = AddWithin(m.gold, gold, kGoldLimit);
   for (int32_t i = 0; i < pc; ++i) {
     if (!qualifies(i)) continue;
     const int32_t c = m.partyMembers[i];

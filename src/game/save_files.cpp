@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/inventory.h"
+#include "game/saved_numbers.h"
 #include "game/state_records.h"
 #include "os/host.h"
 #include "platform/le_bytes.h"
@@ -167,11 +169,12 @@ void ApplySaveSlotImage(const SaveSlotImage& image, MapSceneEntity& scene, Syste
     const SavedCharacter& s = image.savedCharacters[c];
     CharacterRecord& r = scene.characters[c];
     r.level = std::clamp(s.level, 1, kMaxLevel);
-    r.exp = s.exp;
-    r.expToNext = s.expToNext;
-    r.hp = s.hp;
-    r.en = s.en;
-    r.mp = s.mp;
+    // Numbers are held to what the pages show, so that later additions cannot overflow.
+    r.exp = std::clamp(s.exp, 0, kExpLimit);
+    r.expToNext = std::clamp(s.expToNext, 0, kExpToNextLimit);
+    r.hp = std::clamp(s.hp, 0, kPointsLimit);
+    r.en = std::clamp(s.en, 0, kPointsLimit);
+    r.mp = std::clamp(s.mp, 0, kPointsLimit);
     r.powerGrowth = s.powerGrowth;
     r.speedGrowth = s.speedGrowth;
     r.vitalityGrowth = s.vitalityGrowth;
@@ -194,7 +197,7 @@ void ApplySaveSlotImage(const SaveSlotImage& image, MapSceneEntity& scene, Syste
   }
   for (int k = 0; k < kSavedInventoryEntries; ++k) {
     scene.inventoryEntries[k].itemId = IdOrZero(image.savedItemIds[k], kItemsLoaded);
-    scene.itemQuantities[k] = image.savedItemQuantities[k];
+    scene.itemQuantities[k] = std::min<int32_t>(image.savedItemQuantities[k], kBagStack);
   }
   scene.inventoryCount = std::clamp(image.savedInventoryCount, 0, kSavedInventoryEntries);
   scene.currentMap = image.savedMap;
@@ -202,7 +205,7 @@ void ApplySaveSlotImage(const SaveSlotImage& image, MapSceneEntity& scene, Syste
   scene.mapObjects[0].mapY = std::clamp(image.savedTileY, -kTileLimit, kTileLimit) * kCellPixels;
   for (int p = 0; p < kPartySize; ++p) scene.partyMembers[p] = IdOrZero(image.savedParty[p], kCharacterCount);
   for (int c = 0; c < kCharacterCount; ++c) scene.characterAbsent[c] = image.savedParty[kPartySize + c];
-  scene.gold = image.savedGold;
+  scene.gold = std::clamp(image.savedGold, 0, kGoldLimit);
   system.runtime.playFramesLow = image.playTimeFrames;
   system.runtime.playFramesHigh = image.playTimeHigh;
   std::copy(std::begin(image.savedStoryFlags), std::end(image.savedStoryFlags), scene.storyFlags);

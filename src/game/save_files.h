@@ -59,5 +59,6 @@ void EncodeSaveFile(const SaveSlotImage& image, std::span<uint8_t, SaveFile::kSi
 // Live state -> image.
 void CaptureSaveSlot(const MapSceneEntity& scene, const System& system, SaveSlotImage& image);
 // Image -> live state. Every value that indexes a table is checked: counts clamped, unknown
-// ids 0, learning offsets kept inside their lists, levels 1..99.
+// ids 0, learning offsets kept inside their lists, levels 1..99; gold, experience, HP, EN, MP
+// and item counts are held to their ranges (saved_numbers.h, kBagStack).
 void ApplySaveSlotImage(const SaveSlotImage& image, MapSceneEntity& scene, System& system);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/inventory.h"
+#include "game/saved_numbers.h"
 #include "game/state_records.h"
 #include "menu/field_menu.h"
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int32_t kQuantityCap = 99;
 constexpr int32_t kCappedQuantities = 304;
-constexpr int32_t kExpCap = 999999999;
 
 // The start gap of the gapped insertion sort for n entries (1, 4, 13, 40, ...).
 int32_t StartGap(int32_t n) {
@@ -107,7 +107,7 @@ void RunPartyUpkeep(MapSceneEntity& m) {
     if (m.itemQuantities[k] > kQuantityCap - 1) m.itemQuantities[k] = kQuantityCap;
 
   for (CharacterRecord& r : m.characters) {
-    if (r.exp > kExpCap) r.exp = kExpCap;
+    if (r.exp > kExpLimit) r.exp = kExpLimit;
     if (r.expToNext < 0) r.expToNext = 0;
   }
 }

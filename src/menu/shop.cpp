@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/saved_numbers.h"
 #include "game/state_records.h"
 #include "menu/menu_vodx.h"
 #include "menu/typewriter.h"
@@ -333,9 +334,9 @@ struct ShopFrame {
     int32_t& q = m.itemQuantities[e];
     if (!ten) {
       if (q > 0) --q;
-      m.gold += price / 2;
+      m.gold = AddWithin(m.gold, price / 2, kGoldLimit);
     } else {
-      m.gold += q * price / 2;
+      m.gold = AddWithin(m.gold, q * price / 2, kGoldLimit);
       q = 0;
     }
     if (q == 0 && m.inventoryEntries[e].itemId != 0) {

@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "game/map_loading.h"
+#include "game/saved_numbers.h"
 #include "game/state_records.h"
 #include "menu/menu_vodx.h"
 #include "menu/shop.h"
@@ -237,7 +238,7 @@ struct EventStep {
       ActivePage(m, g_event.object).animationMode = 1;
       SetFlag(m, e.setFlag);
       if (e.item > 0) InventoryAdd(m, e.item, 1);
-      else m.gold += e.gold;
+      else m.gold = AddWithin(m.gold, e.gold, kGoldLimit);
       EndEvent();
     }
   }
