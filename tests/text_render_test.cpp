@@ -402,7 +402,9 @@ TEST(FtFontRasterizer, FaceNamesInEveryLanguageSelectTheirFace) {
   EXPECT_TRUE(both.RemoveFontFile(kVlPGothic));
   EXPECT_EQ(draw(both, u"No Such Face"), fixed);
   EXPECT_FALSE(both.RemoveFontFile(kVlPGothic));
-  EXPECT_EQ(both.AddFontFile(u"/no/such/font.ttf"), 0);
+  // A missing file: the set-up's VL Gothic, where the system keeps it, under the file's name.
+  EXPECT_EQ(both.AddFontFile(u"/no/such/font.ttf"), 1);
+  EXPECT_TRUE(both.RemoveFontFile(u"/no/such/font.ttf"));
 }
 
 // A font kept after its rasterizer is gone still draws.

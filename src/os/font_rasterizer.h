@@ -32,7 +32,8 @@ class Font {
 class FontRasterizer {
  public:
   virtual ~FontRasterizer() = default;
-  // Makes the faces of a font file available; the number of faces added (0 = unreadable).
+  // Makes the faces of a font file available; the number of faces added. A file that cannot be
+  // read is replaced by a font of the system, added under the file's name; 0 when there is none.
   virtual int32_t AddFontFile(std::u16string_view path) = 0;
   // Takes back the faces of a file added before; false when none was.
   virtual bool RemoveFontFile(std::u16string_view path) = 0;

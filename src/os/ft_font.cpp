@@ -10,7 +10,10 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace os {
 
@@ -22,20 +25,64 @@ struct FtFontRasterizer::Library {
 };
 
 struct FtFontRasterizer::FaceRecord {
-  std::shared_ptr<Library> library;                  // outlives the face
-  std::shared_ptr<const std::vector<uint8_t>> bytes;  // FreeType reads the face from here
-  std::string path;                                  // native path of the file it came from
+  std::shared_ptr<Library> library;  // outlives the face
+  FILE* file = nullptr;              // FreeType reads the face from here, as it needs it
+  FT_StreamRec stream{};
+  // The parts of the file read last (a glyph's outline and its metrics lie in different
+  // tables): neighbouring glyphs come from them without another read.
+  struct Window {
+    std::vector<unsigned char> bytes;
+    unsigned long start = 0;
+    uint64_t lastUse = 0;
+  };
+  std::array<Window, 4> windows;
+  uint64_t reads = 0;  // the use clock of the windows
+  std::string path;  // the native path it was added under
   FT_Face face = nullptr;
   std::vector<std::u16string> familyNames;
   // Design units of the cell and of the average character width.
   int32_t ascent = 0, descent = 0, averageWidth = 0;
 
+  FaceRecord() = default;
+  FaceRecord(const FaceRecord&) = delete;
+  FaceRecord& operator=(const FaceRecord&) = delete;
   ~FaceRecord() {
     if (face) FT_Done_Face(face);
+    if (file) std::fclose(file);
   }
 };
 
 namespace {
+
+constexpr size_t kReadWindow = 32 * 1024;
+
+size_t ReadAt(FILE* f, unsigned long offset, unsigned char* buffer, size_t count) {
+  if (fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
+  return std::fread(buffer, 1, count, f);
+}
+
+// The stream's read: a count of 0 is a seek (0 = done).
+unsigned long ReadStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                         unsigned long count) {
+  if (count == 0) return offset <= stream->size ? 0 : 1;
+  auto& rec = *static_cast<FtFontRasterizer::FaceRecord*>(stream->descriptor.pointer);
+  if (count > kReadWindow) return ReadAt(rec.file, offset, buffer, count);
+  auto holds = [&](const auto& w) {
+    return offset >= w.start && offset - w.start + count <= w.bytes.size();
+  };
+  auto w = std::find_if(rec.windows.begin(), rec.windows.end(), holds);
+  if (w == rec.windows.end()) {
+    w = std::min_element(rec.windows.begin(), rec.windows.end(),
+                         [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+    w->bytes.resize(kReadWindow);
+    w->bytes.resize(ReadAt(rec.file, offset, w->bytes.data(), kReadWindow));
+    w->start = offset;
+  }
+  w->lastUse = ++rec.reads;
+  const size_t got = std::min<size_t>(count, w->bytes.size() - (offset - w->start));
+  std::memcpy(buffer, w->bytes.data() + (offset - w->start), got);
+  return got;
+}
 
 char16_t FoldCase(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
 
@@ -146,31 +193,40 @@ class FtFont final : public Font {
 
 }  // namespace
 
+std::vector<std::u16string> FtFontRasterizer::DebianSystemFonts() {
+  return {u"/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
+          u"/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"};
+}
+
 FtFontRasterizer::FtFontRasterizer(Files& files)
-    : files_(files), library_(std::make_shared<Library>()) {
+    : FtFontRasterizer(files, DebianSystemFonts()) {}
+
+FtFontRasterizer::FtFontRasterizer(Files& files, std::vector<std::u16string> systemFonts)
+    : files_(files), systemFonts_(std::move(systemFonts)), library_(std::make_shared<Library>()) {
   if (FT_Init_FreeType(&library_->lib) != 0) library_->lib = nullptr;
 }
 
 FtFontRasterizer::~FtFontRasterizer() = default;
 
-int32_t FtFontRasterizer::AddFontFile(std::u16string_view path) {
-  if (!library_->lib) return 0;
-  const std::string native = files_.Resolve(path);
-  if (native.empty()) return 0;
-  auto read = files_.Read(path);
-  if (!read || read->empty()) return 0;
-  auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*read));
+int32_t FtFontRasterizer::AddFaces(std::u16string_view path, const std::string& key) {
   int32_t added = 0;
   FT_Long faceCount = 1;
   for (FT_Long i = 0; i < faceCount; ++i) {
     auto rec = std::make_shared<FaceRecord>();
     rec->library = library_;
-    rec->bytes = bytes;
-    rec->path = native;
+    rec->path = key;
+    rec->file = files_.OpenRead(path);
+    if (!rec->file || fseeko(rec->file, 0, SEEK_END) != 0) break;
+    const off_t size = ftello(rec->file);
+    if (size <= 0) break;
+    rec->stream.size = static_cast<unsigned long>(size);
+    rec->stream.descriptor.pointer = rec.get();
+    rec->stream.read = ReadStream;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &rec->stream;
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library_->lib, bytes->data(), static_cast<FT_Long>(bytes->size()), i,
-                           &face) != 0)
-      break;
+    if (FT_Open_Face(library_->lib, &args, i, &face) != 0) break;
     rec->face = face;
     if (i == 0) faceCount = face->num_faces;
     if (!FT_IS_SCALABLE(face)) continue;
@@ -180,6 +236,26 @@ int32_t FtFontRasterizer::AddFontFile(std::u16string_view path) {
     ++added;
   }
   return added;
+}
+
+int32_t FtFontRasterizer::AddFontFile(std::u16string_view path) {
+  std::string key = files_.Resolve(path);
+  if (key.empty()) key = Files::Native(path);
+  if (!library_->lib) {
+    std::fprintf(stderr, "font: FreeType did not start; no font for %s\n", key.c_str());
+    return 0;
+  }
+  if (const int32_t added = AddFaces(path, key); added > 0) return added;
+  // As a font that cannot be added is replaced by another: the system's own, under this name.
+  for (const std::u16string& system : systemFonts_) {
+    if (const int32_t added = AddFaces(system, key); added > 0) {
+      std::fprintf(stderr, "font: cannot read %s; using %s\n", key.c_str(),
+                   Files::Native(system).c_str());
+      return added;
+    }
+  }
+  std::fprintf(stderr, "font: cannot read %s, and there is no system font to use\n", key.c_str());
+  return 0;
 }
 
 bool FtFontRasterizer::RemoveFontFile(std::u16string_view path) {

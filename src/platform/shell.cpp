@@ -196,8 +196,13 @@ bool Shell::Startup() {
   os::Rect r = w->GetRect();
   s.display.windowRect = {r.left, r.top, r.right, r.bottom};
 
-  // 17. The font file.
-  if (s.runtime.fontChoice == 1 && g_host->font) g_host->font->AddFontFile(s.runtime.dataPath + kFontFile);
+  // 17. The font file (or the system's in its place); without any font no text could show.
+  if (s.runtime.fontChoice == 1 && g_host->font &&
+      g_host->font->AddFontFile(s.runtime.dataPath + kFontFile) == 0) {
+    ShowMessage(u"フォントの初期化に失敗しました。", u"Message");
+    EndProgram();
+    return false;
+  }
 
   // 18. Graphics.
   if (g_game->graphics->InitDevice() < 0) {
