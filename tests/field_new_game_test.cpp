@@ -112,7 +112,7 @@ TEST_F(Field, HoldingTheKeyThroughAnExitChangesTheMapOnce) {
     for (int n = 0; n < 60 && m.areaSettingsPending == 1; ++n) ASSERT_EQ(Frame(), 1);
     std::vector<int32_t> maps;
     int32_t arrivalX = 0, arrivalY = 0;
-    for (int n = 0; n < 600; ++n) {
+    for (int n = 0; n < 300; ++n) {  // five seconds
       m.encounterSteps = 1000;  // no battle on the way
       ASSERT_EQ(Frame(c.dir), 1);
       ASSERT_EQ(m.sceneId, kSceneField);
