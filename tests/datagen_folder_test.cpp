@@ -18,6 +18,8 @@
 #include "game/characters.h"
 #include "game/data_loading.h"
 #include "game/state_records.h"
+#include "menu/battle_menu.h"
+#include "menu/field_menu_frame.h"
 #include "os/utf.h"
 #include "platform/le_bytes.h"
 #include "platform/load_file.h"
@@ -141,6 +143,38 @@ TEST_F(GeneratedFolder, StartUpLoadingReadsTheWholeFolderWithoutAMessage) {
   for (int k = 0; k < 360; ++k) EXPECT_TRUE(exists(m.commonTextureList[k]) && m.commonTextureList[k][0]) << k;
   for (int k = 0; k < 24; ++k) EXPECT_TRUE(exists(m.mapTextureList[k]) && m.mapTextureList[k][0]) << k;
   EXPECT_TRUE(g_host->files->Read(Path("VLGothic\\VL-Gothic-Regular.ttf"), 4).has_value());
+}
+
+// The field menu aims some magic ids at the whole party and every other magic at one member
+// first: each magic the field casts says which in its description, and the battle menu opens
+// it on the same target.
+TEST_F(GeneratedFolder, EveryMagicTheFieldCastsSaysWhomItReaches) {
+  fixture.game->system->runtime.soundFailed = 1;  // the tables are all this needs
+  CheckingLoaders loaders;
+  ASSERT_TRUE(LoadGameData(*fixture.game->system, fixture.scene(), loaders));
+  const MapSceneEntity& m = fixture.scene();
+  int wholeParty = 0;
+  for (int id = 1; id <= 120; ++id) {
+    const MagicRecord& r = m.magic[id];
+    if (!field_menu::CastableMagicType(r.effectType)) continue;
+    const char16_t* entry = m.magicDescriptions[id + 1];
+    const std::u16string text(entry + 6, std::char_traits<char16_t>::length(entry + 6));
+    const std::u16string name = Slot(m.magicNames, 12, id, m.magicNameLengths);
+    SCOPED_TRACE("magic " + std::to_string(id) + " " + os::ToUtf8(name) + ": " + os::ToUtf8(text));
+    const bool all = field_menu::WholePartyMagic(id);
+    constexpr size_t kNone = std::u16string::npos;
+    EXPECT_EQ(text.find(u"全員") != kNone, all);
+    if (all) {
+      EXPECT_EQ(text.find(u"ひとり"), kNone);
+    } else {
+      EXPECT_EQ(name.find(u"オール"), kNone) << "the name promises everyone";
+    }
+    // Types 2, 26 and 27 never take effect: no side to aim at.
+    if (r.effectType == 2 || r.effectType >= 26) continue;
+    EXPECT_EQ(MagicTargetMode(r.targetKind), all ? kTargetWholeParty : kTargetOneMember);
+    wholeParty += all;
+  }
+  EXPECT_GE(wholeParty, 5) << "ids 4, 5, 6, 77 and 78 hold magic the field casts on everyone";
 }
 
 TEST_F(GeneratedFolder, TheStartFileGivesThePartyItsStartingValues) {

@@ -1,8 +1,10 @@
-// A new game on the generated world: the first map uncovers with its music, its tiles are
-// drawn, and the leader walks without ever standing on a blocked cell.
+// The generated world walked on the field: a new game's first map uncovers with its music, its
+// tiles are drawn, and the leader walks without ever standing on a blocked cell; every stair,
+// cave mouth and door takes a party that holds its key through it once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "field_fixture.h"
 #include "game/map_loading.h"
@@ -68,6 +70,63 @@ TEST_F(Field, ANewGameShowsTheTownAndTheLeaderWalksWithCollision) {
   }
   EXPECT_GT(cellsVisited, 20);
   EXPECT_TRUE(player.mapX != startX || player.mapY != startY);
+  delete[] m.mapPlanes;
+  m.mapPlanes = nullptr;
+}
+
+// Holding the key onto an exit changes the map once: the party comes in and walks on away from
+// the way back, however long the key stays down.
+TEST_F(Field, HoldingTheKeyThroughAnExitChangesTheMapOnce) {
+  if (!fs::exists(kData / "scn" / "scn901_0.txt")) GTEST_SKIP() << "no generated world in build/data";
+  struct Case {
+    int32_t map, col, row, dir, target;
+  };
+  const Case cases[] = {
+      {900, 22, 2, kDirUp, 901},    {901, 46, 61, kDirDown, 900}, {900, 78, 2, kDirUp, 906},
+      {906, 22, 45, kDirDown, 900}, {906, 22, 5, kDirUp, 910},    {910, 31, 65, kDirDown, 906},
+      {910, 8, 18, kDirUp, 911},    {911, 8, 12, kDirDown, 910},  {911, 55, 45, kDirUp, 912},
+      {912, 60, 53, kDirDown, 911}, {912, 19, 28, kDirUp, 913},   {913, 60, 53, kDirDown, 912},
+      {900, 2, 20, kDirLeft, 917},  {917, 44, 20, kDirRight, 900}, {917, 23, 13, kDirDown, 914},
+      {914, 2, 8, kDirUp, 917},     {914, 60, 54, kDirDown, 915}, {915, 60, 51, kDirUp, 914},
+      {915, 17, 23, kDirUp, 916},   {916, 17, 51, kDirDown, 915}, {901, 30, 32, kDirUp, 902},
+      {902, 27, 32, kDirDown, 901}, {902, 36, 18, kDirUp, 903},   {903, 36, 15, kDirDown, 902},
+      {901, 71, 23, kDirUp, 905},   {905, 34, 26, kDirDown, 901}, {901, 62, 39, kDirUp, 904},
+      {904, 19, 26, kDirDown, 901}, {901, 20, 49, kDirUp, 907},   {907, 11, 26, kDirDown, 901},
+  };
+  f.runtime().dataPath = os::FromUtf8(kData.string() + "/");
+  m.texturesReloading = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "map " << c.map << " from (" << c.col << ", " << c.row << ")");
+    delete[] m.mapPlanes;
+    m.mapPlanes = nullptr;
+    m.ResetForNewGame();
+    m.sceneId = kSceneField;
+    m.currentMap = m.previousMap = c.map;
+    ASSERT_TRUE(LoadScenario(c.map));
+    PlacePlayer(c.col, c.row);
+    m.objectsResetPending = 1;
+    m.areaSettingsPending = 1;
+    m.encountersEnabled = 0;
+    m.fadeAlpha = 0;
+    m.fadeCover = m.fadeUncover = 0;
+    for (int n = 0; n < 60 && m.areaSettingsPending == 1; ++n) ASSERT_EQ(Frame(), 1);
+    std::vector<int32_t> maps;
+    int32_t arrivalX = 0, arrivalY = 0;
+    for (int n = 0; n < 300; ++n) {  // five seconds
+      m.encounterSteps = 1000;  // no battle on the way
+      ASSERT_EQ(Frame(c.dir), 1);
+      ASSERT_EQ(m.sceneId, kSceneField);
+      if (maps.empty() ? m.currentMap != c.map : m.currentMap != maps.back()) {
+        maps.push_back(m.currentMap);
+        arrivalX = player.mapX;
+        arrivalY = player.mapY;
+      }
+    }
+    EXPECT_EQ(maps, std::vector<int32_t>{c.target});
+    EXPECT_EQ(m.fadeAlpha, 0);
+    EXPECT_EQ(m.playerControl, 1);
+    EXPECT_TRUE(player.mapX != arrivalX || player.mapY != arrivalY) << "the party stands where it came in";
+  }
   delete[] m.mapPlanes;
   m.mapPlanes = nullptr;
 }

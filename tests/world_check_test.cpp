@@ -205,8 +205,23 @@ bool Fits(const LoadedMap& m, const std::vector<uint8_t>& blocked, int x, int y)
   return !blocked[size_t(y) * m.w + x] && !blocked[size_t(y) * m.w + x + 1];
 }
 
-// Every player position (left cell) reachable from (x0, y0) by straight steps; positions on an
-// exit are reached but not left (the exit would fire).
+// The eight steps of the player; a diagonal one also needs the cells it cuts past free.
+constexpr int kSteps[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+
+bool CanStep(const LoadedMap& m, const std::vector<uint8_t>& blocked, int x, int y, int dx, int dy) {
+  const int nx = x + dx, ny = y + dy;
+  if (!Fits(m, blocked, nx, ny)) return false;
+  if (dx == 0 || dy == 0) return true;
+  auto free = [&](int cx, int cy) {
+    return cx >= 0 && cy >= 0 && cx < m.w && cy < m.h && !blocked[size_t(cy) * m.w + cx];
+  };
+  // Up-left and down-left look one column further right; the right-hand ones one column left.
+  const int side = dx < 0 ? nx + 2 : nx - 1, corner = dx < 0 ? nx : nx + 1;
+  return free(side, ny) && free(corner, ny - dy);
+}
+
+// Every player position (left cell) reachable from (x0, y0) by steps in the eight directions;
+// positions on an exit are reached but not left (the exit would fire).
 std::set<std::pair<int, int>> Walk(const LoadedMap& m, int map, int x0, int y0) {
   const auto blocked = Blocked(m, map);
   std::set<std::pair<int, int>> exitCells;
@@ -220,10 +235,9 @@ std::set<std::pair<int, int>> Walk(const LoadedMap& m, int map, int x0, int y0) 
     auto [x, y] = queue.front();
     queue.pop_front();
     if (exitCells.count({x, y})) continue;
-    const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-    for (auto& s : steps) {
+    for (auto& s : kSteps) {
       const int nx = x + s[0], ny = y + s[1];
-      if (Fits(m, blocked, nx, ny) && seen.insert({nx, ny}).second) queue.push_back({nx, ny});
+      if (CanStep(m, blocked, x, y, s[0], s[1]) && seen.insert({nx, ny}).second) queue.push_back({nx, ny});
     }
   }
   return seen;
@@ -353,6 +367,61 @@ TEST_F(WorldCheck, EveryExitLeadsToAFreeCellOfAnExistingMap) {
     }
     // Nobody but the player may step onto the arrival cells.
     for (int dx = 0; dx < 2; ++dx) EXPECT_EQ(t->pass[size_t(y) * t->w + x + dx], 2);
+  }
+}
+
+// The exit or door of `map` a player standing at p sets off while holding the step (dx, dy), or
+// -1: an exit fires on its own cell, a door when the player below it holds up.
+int TriggerAt(const LoadedMap& m, int map, std::pair<int, int> p, int dy) {
+  for (const Exit& e : kExits) {
+    if (e.map != map) continue;
+    for (int i : e.objects) {
+      const int x = m.objects[i].mapX / 48, y = m.objects[i].mapY / 48;
+      if (e.door ? (p == std::pair{x, y + 1} && dy < 0) : p == std::pair{x, y}) return i;
+    }
+  }
+  return -1;
+}
+
+// Holding the key that took the party through an exit walks on away from it: neither the arrival
+// cell nor the next step in that direction sets off an exit or a door of the new map, and the
+// straight walk on never leads back to the map the party came from.
+TEST_F(WorldCheck, HoldingTheKeyThroughAnExitWalksOnAwayFromTheWayBack) {
+  std::map<int, std::set<std::pair<int, int>>> reach;
+  for (int map : kMaps)
+    if (const LoadedMap* m = Map(map))
+      for (auto [x, y] : ArrivalCells(map)) reach[map].merge(Walk(*m, map, x, y));
+  for (const Exit& e : kExits) {
+    const LoadedMap* from = Map(e.map);
+    const LoadedMap* to = Map(e.target);
+    if (!from || !to) continue;
+    const auto fromBlocked = Blocked(*from, e.map), toBlocked = Blocked(*to, e.target);
+    for (int i : e.objects) {
+      const int x = from->objects[i].mapX / 48, y = from->objects[i].mapY / 48;
+      for (auto [dx, dy] : kSteps) {
+        // The steps that set this exit off: onto its cell, or up while below the door.
+        if (e.door) {
+          if (dy >= 0 || !reach[e.map].count({x, y + 1})) continue;
+        } else if (!reach[e.map].count({x - dx, y - dy}) || !CanStep(*from, fromBlocked, x - dx, y - dy, dx, dy)) {
+          continue;
+        }
+        SCOPED_TRACE("map " + std::to_string(e.map) + " object " + std::to_string(i) + " to map " +
+                     std::to_string(e.target) + ", step (" + std::to_string(dx) + ", " + std::to_string(dy) + ")");
+        std::pair<int, int> p{e.x / 48, e.y / 48};
+        EXPECT_EQ(TriggerAt(*to, e.target, p, dy), -1) << "the arrival cell sets off an exit";
+        for (int step = 0; CanStep(*to, toBlocked, p.first, p.second, dx, dy); ++step) {
+          p = {p.first + dx, p.second + dy};
+          const int hit = TriggerAt(*to, e.target, p, dy);
+          if (hit < 0) continue;
+          EXPECT_GT(step, 0) << "exit " << hit << " is the next step from the arrival cell";
+          for (const Exit& back : kExits)
+            if (back.map == e.target && std::count(back.objects.begin(), back.objects.end(), hit)) {
+              EXPECT_NE(back.target, e.map) << "walking on reaches exit " << hit << ", the way back";
+            }
+          break;
+        }
+      }
+    }
   }
 }
 

@@ -7,11 +7,15 @@
 
 using namespace field_menu;
 
+bool field_menu::CastableMagicType(int32_t t) { return InRange(t, 1, 12) || t == 26 || t == 27; }
+
+bool field_menu::WholePartyMagic(int32_t id) {
+  return id == 4 || id == 5 || id == 6 || id == 77 || id == 78 || id == 109;
+}
+
 namespace {
 
 constexpr int32_t kMagicListTopMax = 33;
-
-bool CastableMagicType(int32_t t) { return InRange(t, 1, 12) || t == 26 || t == 27; }
 
 int32_t MagicAilment(int32_t type) {
   switch (type) {
@@ -143,8 +147,7 @@ void RunMagicTarget(FieldMenuFrame& f) {
         view.system->input.dirLatch |= sideways;
       }
       if (InRange(magic.effectType, 3, 12)) ms.cursorX[3] = 0;
-      if (magicId == 4 || magicId == 5 || magicId == 6 || magicId == 77 || magicId == 78 || magicId == 109)
-        ms.cursorX[3] = 1;
+      if (WholePartyMagic(magicId)) ms.cursorX[3] = 1;
     }
     if (CastableMagicType(magic.effectType) || !pays) {
       if (ms.cursorX[3] == 0) {

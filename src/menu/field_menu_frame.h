@@ -243,6 +243,8 @@ void RemoveEmptiedEntry(FieldMenuFrame& f);
 void DrawItemTexts(FieldMenuFrame& f, Painter& paint);
 
 // Magic (field_magic.cpp): the member's list and the target.
+bool CastableMagicType(int32_t effectType);  // the field casts magic of these types
+bool WholePartyMagic(int32_t magicId);       // and aims these ids at the whole party at once
 void StepMagicTarget(FieldMenuFrame& f);
 void StepMagicCursors(FieldMenuFrame& f);
 void DrawMagicListFrames(FieldMenuFrame& f);
