@@ -9,6 +9,7 @@
 #include "field_fixture.h"
 #include "game/map_loading.h"
 #include "os/utf.h"
+#include "support/queued_quads.h"
 
 namespace {
 
@@ -129,6 +130,51 @@ TEST_F(Field, HoldingTheKeyThroughAnExitChangesTheMapOnce) {
   }
   delete[] m.mapPlanes;
   m.mapPlanes = nullptr;
+}
+
+// The story hides people by their pages (figure 1): a hidden person leaves no shadow behind,
+// on every map whose people the story flags change, in either state of the flag.
+TEST_F(Field, AHiddenPersonLeavesNoShadow) {
+  if (!fs::exists(kData / "scn" / "scn901_0.txt")) GTEST_SKIP() << "no generated world in build/data";
+  struct Case {
+    int32_t map, flag;
+  };
+  const Case cases[] = {{901, 19}, {904, 22}, {911, 22}, {913, 19}, {916, 20}};
+  f.runtime().dataPath = os::FromUtf8(kData.string() + "/");
+  m.texturesReloading = 0;
+  int hidden = 0, shadows = 0;
+  for (const Case& c : cases)
+    for (int32_t value : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "map " << c.map << " flag " << c.flag << " = " << value);
+      delete[] m.mapPlanes;
+      m.mapPlanes = nullptr;
+      m.ResetForNewGame();
+      m.storyFlags[c.flag] = value;
+      m.sceneId = kSceneField;
+      m.currentMap = m.previousMap = c.map;
+      ASSERT_TRUE(LoadScenario(c.map));
+      m.areaSettingsPending = 0;
+      m.encountersEnabled = 0;
+      m.fadeAlpha = 0;
+      m.fadeCover = m.fadeUncover = 0;
+      PlacePlayer(2, 2);
+      Frame();  // the page edits
+      for (int32_t i = 1; i < kMapObjectCount; ++i) {
+        const MapObject& o = m.mapObjects[i];
+        if (o.notOnMap || m.mapObjects[i].pages[m.objectPage].graphicId != 1) continue;
+        // Stand three rows below the hidden person, so that its cell is in view.
+        PlacePlayer(o.mapX / 48, o.mapY / 48 + 3);
+        Frame();
+        ++hidden;
+        for (const QueuedQuad& q : QueuedQuads(*f.game->graphics))
+          if (q.slot == 120 && q.color == 0x7FFFFFFFu && q.w == 96 && q.h == 48) {
+            EXPECT_FALSE(q.x == o.screenX - 32 && q.y == o.screenY - 21) << "object " << i << " leaves its shadow";
+            ++shadows;  // the party's own and those of the people in view
+          }
+      }
+    }
+  EXPECT_GT(hidden, 10);
+  EXPECT_GT(shadows, 0);
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ void ApplyStoryPageEdits(MapSceneEntity& m) {
   switch (map) {
     case 901:
       if (Flag(m, 19) == 1) {
-        for (int32_t o : {5, 6}) Set(m, o, 1, 0, 1, 0);
+        for (int32_t o : {5, 6}) Hide(m, o);  // the gate guards leave, shadows and all
         for (int32_t o : {7, 8}) Set(m, o, 86, 1, 0, 0), Move(m, o, 0);
         Set(m, 9, 15, 1, 0, 0);
         Move(m, 9, 0);
