@@ -21,6 +21,7 @@
 #include "platform/le_bytes.h"
 #include "platform/system_record.h"
 #include "platform/texture_set.h"
+#include "scenes/event_tables.h"
 #include "support/fake_host.h"
 #include "support/game_fixture.h"
 #include "support/recording_textures.h"
@@ -427,11 +428,11 @@ TEST_F(WorldCheck, HoldingTheKeyThroughAnExitWalksOnAwayFromTheWayBack) {
 
 // The talk file: entries of six lines after the mark and two spare units; the first line (six
 // units with its line end) is never shown, the next five are a page: the speaker, then the text.
-TEST_F(WorldCheck, EveryMessageTheEventsShowExistsAndFitsItsWindow) {
+std::vector<std::u16string> TalkEntries() {
   fake::Host host;
   auto bytes = host.files.Read(os::FromUtf8((kData / "scn" / "talk0000.txt").string()));
-  ASSERT_TRUE(bytes.has_value());
   std::vector<std::u16string> entries;
+  if (!bytes) return entries;
   std::u16string cur;
   int ends = 0;
   for (size_t at = 6; at + 1 < bytes->size() && entries.size() < 2048; at += 2) {
@@ -442,6 +443,12 @@ TEST_F(WorldCheck, EveryMessageTheEventsShowExistsAndFitsItsWindow) {
       ends = 0;
     }
   }
+  return entries;
+}
+
+TEST_F(WorldCheck, EveryMessageTheEventsShowExistsAndFitsItsWindow) {
+  const std::vector<std::u16string> entries = TalkEntries();
+  ASSERT_FALSE(entries.empty());
   constexpr size_t kMaxLineUnits = (1248 - 36 - 48) / 25;  // the talk window's text width
   for (auto [first, pages] : kMessages) {
     for (int k = 0; k < pages; ++k) {
@@ -469,6 +476,38 @@ TEST_F(WorldCheck, EveryMessageTheEventsShowExistsAndFitsItsWindow) {
       EXPECT_TRUE(text) << "no text";
     }
   }
+}
+
+// Talk writes its numbers in full-width digits, as every other text does (a half-width digit
+// takes a whole cell and looks spaced out), and the amounts it names are those the game uses:
+// the inn's price and the gold in the chests.
+TEST_F(WorldCheck, TalkWritesNumbersInFullWidthAndNamesTheAmountsTheGameUses) {
+  const std::vector<std::u16string> entries = TalkEntries();
+  ASSERT_EQ(entries.size(), 2048u);
+  for (size_t n = 0; n < entries.size(); ++n) {
+    const std::u16string shown = entries[n].substr(6);  // past the hidden line of the number
+    EXPECT_EQ(shown.find_first_of(u"0123456789"), std::u16string::npos) << "message " << n << ":\n" << os::ToUtf8(shown);
+  }
+  auto fullWidth = [](int32_t v) {
+    std::u16string digits;
+    for (char c : std::to_string(v)) digits += char16_t(u'０' + (c - '0'));
+    return digits + u"ゴールド";
+  };
+  auto names = [&](int32_t message, int32_t gold) {
+    return size_t(message) < entries.size() && entries[message].find(fullWidth(gold)) != std::u16string::npos;
+  };
+  EXPECT_TRUE(names(kInnQuestion, kInnPrice));
+  EXPECT_TRUE(names(kInnTooPoor, kInnPrice));
+  fake::GameFixture fixture;
+  int chests = 0;
+  for (int map : kMaps)
+    for (int i = 1; i < kMapObjectCount; ++i) {
+      const StoryEvent* e = FindStoryEvent(*fixture.game->mapScene, map, i);
+      if (!e || e->kind != StoryEventKind::Chest || e->gold == 0) continue;
+      ++chests;
+      EXPECT_TRUE(names(e->message, e->gold)) << "map " << map << " chest " << i << ": " << e->gold;
+    }
+  EXPECT_EQ(chests, 2);
 }
 
 // The story battles (formation 80 at the end of the cave, 81 at the top of the tower) can be
