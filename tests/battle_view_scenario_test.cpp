@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <vector>
 
 #include "battle_support.h"
 #include "battle_view/battle_results.h"
+#include "menu/title.h"
+#include "os/utf.h"
 #include "platform/le_bytes.h"
 #include "platform/load_file.h"
 #include "support/temp_dir.h"
@@ -75,6 +78,41 @@ TEST(BattleScenario, AWinFromASaveAtTheTopOfItsNumbersStaysInRange) {
   EXPECT_EQ(f.m.characters[0].level, kMaxLevel);
   EXPECT_EQ(f.m.characters[0].expToNext, 0);
   EXPECT_EQ(f.m.gold, 99'999'999);
+}
+
+// A member sent to the back row, a lost battle, and a new game from the title: the new game's
+// party stands in the front row, as on the first new game.
+TEST(BattleScenario, ANewGameAfterALostBattleStartsEveryMemberInTheFrontRow) {
+  const std::filesystem::path data = std::filesystem::path(LUNOR_BUILD_DIR) / "data";
+  if (!std::filesystem::exists(data / "scn" / "scn901_0.txt")) GTEST_SKIP() << "no generated world in build/data";
+  battle_test::BattleFixture f;
+  for (int k = 0; k < kBattlePartySize; ++k) {
+    f.m.partyMembers[k] = 40 + k;
+    f.m.characterAbsent[40 + k] = k >= 3;
+    f.SetCharacter(40 + k, battle_test::Stats{.hp = 1, .speed = 1});
+  }
+  f.m.characters[41].backRow = 1;  // the field menu's formation
+  f.SetMonster(0, 1, battle_test::Stats{.hp = 9999, .power = 999, .speed = 99, .accuracy = 100});
+  f.m.sceneId = kSceneBattle;
+  WinWithConfirmPresses(f);
+  ASSERT_EQ(f.m.sceneId, kSceneTitle) << "the battle is lost";
+
+  System& s = *f.game->system;
+  s.runtime.dataPath = os::FromUtf8(data.string() + "/");
+  f.game->graphics->system = f.game->system;
+  f.game->graphics->mapScene = f.game->mapScene;
+  ASSERT_GT(f.game->graphics->InitDevice(), 0);
+  f.m.texturesReloading = 0;
+  ResetTitleState();
+  for (int i = 0; i < 200 && f.m.sceneId == kSceneTitle; ++i) {  // New Game is the first choice
+    s.input.buttonBits = i >= 20 && i < 23 ? kButtonZ : 0;
+    CTitleVoDX title;
+    title.Draw();
+    ASSERT_EQ(title.Update(), 1);
+    f.game->UpdateScreenFade();
+  }
+  ASSERT_EQ(f.m.sceneId, kSceneField);
+  for (int k = 0; k < kBattlePartySize; ++k) EXPECT_EQ(f.m.characters[f.m.partyMembers[k]].backRow, 0) << k;
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ bool LoadStartingCharacters(MapSceneEntity& scene, const System& system) {
     c.en = c.maxEn;
     c.mp = c.maxMp;
     std::fill(std::begin(c.ailments), std::end(c.ailments), 0);
+    c.backRow = 0;  // a game played before may have left the member in the back row
   }
 
   const int32_t count = std::clamp(scene.partyCount, 0, kPartySize);
