@@ -508,6 +508,43 @@ TEST(GeneratedFormats, SheetsHoldPicturesWhereTheGameDrawsFrom) {
   }
 }
 
+// The ending picture is drawn three times its size at x 16, y 0; the window shows it between
+// the borders (x 16..1263) down to row 719. Each line of its words (the outlined text) stands
+// in the middle of that view and wholly inside it.
+TEST(GeneratedFormats, TheEndingsWordsStandInTheMiddleOfTheWindow) {
+  auto names = FixedNames("grp\\grp_0003.txt", 160);
+  Png ending = ReadPng(DataFile(names[3]));
+  ASSERT_EQ(ending.width, 512u);
+  auto outline = [&](uint32_t x, uint32_t y) {
+    const datagen::Rgb c = ending.Colour(x, y);
+    return c.r == 0x1c && c.g == 0x18 && c.b == 0x20;
+  };
+  int lines = 0;
+  for (uint32_t y = 0; y < ending.height;) {
+    uint32_t left = ending.width, right = 0, bottom = y;
+    // A line: the run of rows holding outline pixels.
+    for (; bottom < ending.height; ++bottom) {
+      bool any = false;
+      for (uint32_t x = 0; x < ending.width; ++x)
+        if (outline(x, bottom)) any = true, left = std::min(left, x), right = std::max(right, x);
+      if (!any) break;
+    }
+    if (bottom == y) {
+      ++y;
+      continue;
+    }
+    ++lines;
+    SCOPED_TRACE("the line of rows " + std::to_string(y) + ".." + std::to_string(bottom - 1));
+    const int screenLeft = 16 + 3 * int(left), screenRight = 16 + 3 * int(right + 1);
+    EXPECT_NEAR((screenLeft + screenRight) / 2.0, 640.0, 2.0) << screenLeft << ".." << screenRight;
+    EXPECT_GE(screenLeft, 16);
+    EXPECT_LE(screenRight, 1264);
+    EXPECT_LE(3 * int(bottom), 720);
+    y = bottom;
+  }
+  EXPECT_EQ(lines, 2) << "おわり and THE END";
+}
+
 // ---- sound --------------------------------------------------------------------------------
 
 struct Decoded {

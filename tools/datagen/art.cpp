@@ -355,22 +355,36 @@ Canvas TitleParts(const ArtLibrary& lib) {
   return c;
 }
 
+// The ending is drawn three times over at x 16: the window shows the picture's left 416 x 240
+// (screen x 16..1264 between the borders, rows 0..719), so the scene is laid out in that frame
+// around its middle, x 208; the rest only continues the sky and the hills.
 Canvas EndingPicture(const ArtLibrary& lib) {
+  constexpr int kShownW = 416, kShownH = 240, cx = kShownW / 2;
   Canvas c(512, 256);
   for (int j = 0; j < 256; ++j)
     for (int i = 0; i < 512; ++i) {
-      double t = j / 255.0 + (Noise(i / 4, j / 4, 21) - 0.5) * 0.04;
+      double t = std::min(1.0, j / double(kShownH - 1)) + (Noise(i / 4, j / 4, 21) - 0.5) * 0.04;
       c.Set(i, j, t < 0.6 ? Mix(Hex(0x3a4aa0), Hex(0xf0a070), t / 0.6) : Mix(Hex(0xf0a070), Hex(0xf8e0a0), (t - 0.6) / 0.4));
     }
   // Sunrise behind the hills, the moon fading above.
-  for (int j = -40; j <= 0; ++j)
+  for (int j = -40; j <= 40; ++j)
     for (int i = -40; i <= 40; ++i)
-      if (i * i + j * j <= 1600) c.Set(256 + i, 200 + j, Mix(Hex(0xfff8d0), Hex(0xf8d080), -j / 60.0));
-  Moon(c, 90, 50, 16);
-  Mountains(c, 0, 0, 512, 256, 200, 14, 13, Hex(0x3a5a3a), Hex(0x6a8a4a));
-  Mountains(c, 0, 0, 512, 256, 230, 8, 17, Hex(0x24402a), Hex(0x4a6a3a));
-  OutlinedText(c, lib, U"おわり", 156, 60, 3, kWhite, Hex(0xf0d890), 200, 40);
-  OutlinedText(c, lib, U"THE END", 156, 100, 2, kWhite, Hex(0xf0d890), 200, 24);
+      if (i * i + j * j <= 1600) c.Set(cx + i, 188 + j, Mix(Hex(0xfff8d0), Hex(0xf8d080), std::abs(j) / 60.0));
+  Moon(c, cx - 128, 44, 16);
+  Mountains(c, 0, 0, 512, 256, 188, 14, 13, Hex(0x3a5a3a), Hex(0x6a8a4a));
+  Mountains(c, 0, 0, 512, 256, 216, 8, 17, Hex(0x24402a), Hex(0x4a6a3a));
+  // Each line centred by the pixels it draws (the glyphs' advances leave uneven room).
+  auto centred = [&](std::u32string_view text, int y, int scale, int boxH) {
+    Canvas box(200, boxH);
+    OutlinedText(box, lib, text, 0, 0, scale, kWhite, Hex(0xf0d890), 200, boxH);
+    int left = box.width(), right = -1;
+    for (int j = 0; j < boxH; ++j)
+      for (int i = 0; i < box.width(); ++i)
+        if (box.Opaque(i, j)) left = std::min(left, i), right = std::max(right, i);
+    c.Blit(box, cx - (left + right + 1) / 2, y);
+  };
+  centred(U"おわり", 56, 3, 40);
+  centred(U"THE END", 96, 2, 24);
   return c;
 }
 
