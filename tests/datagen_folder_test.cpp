@@ -457,7 +457,7 @@ TEST(GeneratedFormats, SheetsHoldPicturesWhereTheGameDrawsFrom) {
     Png fig = ReadPng(DataFile(sheet));
     return fig.AnyOpaque(256 * uint32_t(g % 2), 0, 256, 400);
   };
-  for (int g : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 64, 67, 74, 86, 128}) EXPECT_TRUE(figureDrawn(g)) << g;
+  for (int g : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 64, 67, 74, 86, 128}) EXPECT_TRUE(figureDrawn(g)) << g;
   for (int g : {1, 190}) EXPECT_FALSE(figureDrawn(g)) << g;
   for (int c = 40; c <= 44; ++c) EXPECT_FALSE(ReadPng(DataFile(names[24 + c])).AnyOpaque(256, 0, 256, 400)) << c;
   // Portraits of all 48 characters.

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -508,6 +510,62 @@ TEST_F(WorldCheck, TalkWritesNumbersInFullWidthAndNamesTheAmountsTheGameUses) {
       EXPECT_TRUE(names(e->message, e->gold)) << "map " << map << " chest " << i << ": " << e->gold;
     }
   EXPECT_EQ(chests, 2);
+}
+
+// Every person the party talks to, in every state of the story, shows a figure that fits the
+// name it speaks under: figures.txt gives each figure's kind and the kinds that fit a speaker.
+TEST_F(WorldCheck, EveryPersonLooksLikeTheNameItSpeaksUnder) {
+  std::map<int, std::string> kinds;
+  std::map<std::u16string, std::set<std::string>> fits;
+  std::ifstream figures(fs::path(LUNOR_SOURCE_DIR) / "tools" / "datagen" / "world" / "figures.txt");
+  ASSERT_TRUE(figures.good());
+  for (std::string line; std::getline(figures, line);) {
+    std::istringstream words(line);
+    std::string head, name, kind;
+    words >> head;
+    if (head == "kind") {
+      int graphic = 0;
+      words >> graphic >> kind;
+      kinds[graphic] = kind;
+    } else if (head == "fits") {
+      words >> name;
+      while (words >> kind) fits[os::FromUtf8(name)].insert(kind);
+    }
+  }
+  const std::vector<std::u16string> entries = TalkEntries();
+  ASSERT_EQ(entries.size(), 2048u);
+  auto speaker = [&](int32_t message) {
+    const std::u16string& e = entries.at(size_t(message));
+    return e.substr(6, e.find(u"\r\n", 6) - 6);
+  };
+  fake::GameFixture fixture;
+  MapSceneEntity& m = *fixture.game->mapScene;
+  int people = 0;
+  for (const auto& [map, lm] : maps)
+    for (int state = 0; state < 8; ++state) {
+      std::copy(lm.objects.begin(), lm.objects.end(), m.mapObjects);
+      m.currentMap = map;
+      m.objectPage = 0;
+      m.storyFlags[19] = state & 1;
+      m.storyFlags[20] = (state >> 1) & 1;
+      m.storyFlags[22] = (state >> 2) & 1;
+      ApplyStoryPageEdits(m);
+      for (int i = 1; i < kMapObjectCount; ++i) {
+        const StoryEvent* e = FindStoryEvent(m, map, i);
+        if (!e || e->kind == StoryEventKind::Chest || e->kind == StoryEventKind::Boss) continue;
+        const ObjectPage& page = m.mapObjects[i].pages[0];
+        if (m.mapObjects[i].notOnMap || page.eventEnabled == 0) continue;
+        ++people;
+        const std::u16string name = speaker(e->message);
+        SCOPED_TRACE("map " + std::to_string(map) + " person " + std::to_string(i) + " (" + os::ToUtf8(name) +
+                     "), flags 19/20/22 = " + std::to_string(state & 1) + std::to_string((state >> 1) & 1) +
+                     std::to_string((state >> 2) & 1));
+        ASSERT_TRUE(kinds.count(page.graphicId)) << "figure " << page.graphicId << " has no kind";
+        ASSERT_TRUE(fits.count(name)) << "no figure is said to fit the speaker";
+        EXPECT_TRUE(fits[name].count(kinds[page.graphicId])) << "figure " << page.graphicId << " is " << kinds[page.graphicId];
+      }
+    }
+  EXPECT_GT(people, 8 * 15);
 }
 
 // The story battles (formation 80 at the end of the cave, 81 at the top of the tower) can be

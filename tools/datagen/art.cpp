@@ -42,6 +42,9 @@ struct Out {
 
 // ---- people ---------------------------------------------------------------------------
 
+// The townswomen and girls wear their hair long.
+bool LongHaired(const std::string& pal) { return pal == "townD" || pal == "townF" || pal == "townG"; }
+
 // Facing index 0..7 (up, down, left, up-left, down-left, right, up-right, down-right).
 void PutWalker(Canvas& c, const ArtLibrary& lib, const std::string& pal, int facing, int frame, int x, int y) {
   bool right = facing >= 5;
@@ -51,6 +54,7 @@ void PutWalker(Canvas& c, const ArtLibrary& lib, const std::string& pal, int fac
   bool side = body == "person_left";
   Draw d{pal, right && side};
   c.Put(lib, body, x, y, d);
+  if (LongHaired(pal)) c.Put(lib, body == "person_up" ? "hair_long_up" : side ? "hair_long_left" : "hair_long_down", x, y, d);
   if (frame == 0 || frame == 4) {
     // Replace the legs (the bottom four rows) with a stride.
     for (int j = 20; j < 24; ++j)
@@ -860,6 +864,9 @@ void WriteArt(const std::filesystem::path& src, const std::filesystem::path& dat
     out.Write(name, sheet);
     return name;
   };
+  common[9] = objectSheet(  // graphics 18 and 19: a girl and an old woman
+      "grp\\people08.png", [&](Canvas& c) { PutFigureHalf(c, lib, "townF", 0); },
+      [&](Canvas& c) { PutFigureHalf(c, lib, "townG", 1); });
   common[7] = objectSheet(
       "grp\\objects.png", [&](Canvas& c) { PutObjectHalf(c, lib, "chest_closed", "chest_open", 0); },
       [&](Canvas& c) { PutFigureHalf(c, lib, "elder", 1); });

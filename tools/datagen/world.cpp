@@ -3,6 +3,7 @@
 //   tiles.txt        the tile art of the three tile sheets (town, field, dungeon)
 //   formations.txt   the enemy formations of every map
 //   talk.txt         the talk messages of the story
+//   figures.txt      what each person's figure looks like (checked against the maps' people)
 // Output: per map the scenario list, map texture list, map file, eight object page files and the
 // enemy-group file; the tile sheets; the talk file; and a picture of every map in ../maps.
 #include "world.h"
@@ -471,6 +472,22 @@ void WriteMapPicture(const fs::path& out, const MapDef& m, const std::vector<uin
   WriteFile(out / ("map_" + Num3(m.number) + ".png"), EncodePalettePng(img));
 }
 
+// ---- Figures --------------------------------------------------------------------------------
+
+// The "kind GRAPHIC KIND" lines of figures.txt: what the figure of a person looks like.
+std::map<int, std::string> ReadFigureKinds() {
+  std::map<int, std::string> kinds;
+  for (const std::string& l : ReadLines(SourceDir() / "figures.txt")) {
+    if (l.rfind("kind ", 0) != 0) continue;
+    std::istringstream s(l.substr(5));
+    int graphic = 0;
+    std::string kind;
+    if (!(s >> graphic >> kind)) Fail("figures.txt: bad line " + l);
+    kinds[graphic] = kind;
+  }
+  return kinds;
+}
+
 // ---- Lists ----------------------------------------------------------------------------------
 
 constexpr size_t kScenarioLines = 960;
@@ -501,8 +518,13 @@ void WriteWorld(const fs::path& dataDir) {
 
   const fs::path pictures = dataDir.parent_path() / "maps";
   fs::create_directories(pictures);
+  const auto figureKinds = ReadFigureKinds();
   for (const fs::path& file : mapFiles) {
     const MapDef m = ReadMap(file);
+    for (const Object& o : m.objects)
+      if (o.kind == Kind::Person && !figureKinds.count(o.graphic))
+        Fail("map " + std::to_string(m.number) + ": person " + std::to_string(o.index) + " has figure " +
+             std::to_string(o.graphic) + ", which figures.txt gives no kind");
     const std::string n = Num3(m.number);
     const Sheet& sheet = sheets.at(SheetOfArea(m.area));
     const auto planes = BuildPlanes(m, sheet);
