@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/load_snd.h"
+#include "platform/loop_points.h"
 #include "platform/ogg_stream.h"
 #include "platform/system_record.h"
 #include "support/counting_decoder.h"

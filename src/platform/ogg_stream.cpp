@@ -10,7 +10,7 @@
 #include "game/game.h"
 #include "os/host.h"
 #include "os/utf.h"
-#include "platform/load_snd.h"
+#include "platform/loop_points.h"
 #include "platform/system_record.h"
 
 OggSlot g_oggSlots[kBgmTrackCount];
