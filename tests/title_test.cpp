@@ -423,8 +423,10 @@ struct FolderCountingFiles final : os::Files {
 TEST_F(TitleFixture, SlotFramesReadNoFolderAndTheListFindsOtherSpellingsWhenItOpens) {
   namespace fs = std::filesystem;
   fx.scene().ResetForNewGame();
+  fx.runtime().playFramesLow = 666420;
   CLoadFile loader(fx.game->system, fx.game->mapScene);
   ASSERT_TRUE(loader.WriteSaveFile(exe.u16() + u"SAVE0002.DAT", 1));
+  fx.scene().saveSlots[1].playTimeFrames = 0;
   for (int i = 0; i < 20; ++i) exe.Write("other" + std::to_string(i) + ".txt", {});
 
   FolderCountingFiles files;
@@ -441,6 +443,7 @@ TEST_F(TitleFixture, SlotFramesReadNoFolderAndTheListFindsOtherSpellingsWhenItOp
     return times;
   };
   ASSERT_EQ(view.RefreshSaveSlots(), 1);  // the list opens
+  EXPECT_EQ(fx.scene().saveSlots[1].playTimeFrames, 666420u) << "the image a continue applies";
   EXPECT_EQ(frame(1), 10);
   const int readsAtOpen = files.reads;
   for (int i = 0; i < 5; ++i) EXPECT_EQ(frame(1), 10);
