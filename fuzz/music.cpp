@@ -1,7 +1,5 @@
 // An Ogg Vorbis music track, opened into its slot and streamed by the music thread's passes
 // through its loop, with the rewind a map change asks for, the way the game plays it.
-#include <algorithm>
-
 #include "fuzz_host.h"
 #include "platform/load_snd.h"
 #include "platform/ogg_stream.h"
@@ -18,11 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   COggVStm ogg(&system);
   OggSlot& slot = g_oggSlots[kTrack];
   if (ogg.OpenSlot(u"ogg\\bgm.ogg", kTrack)) {
-    // A short loop inside the track, so that a few passes reach its end and jump back.
-    const int64_t total = slot.decoder ? slot.decoder->TotalFrames() : -1;
-    const int64_t quarter = total > 0 ? std::min(total / 4, kSecond) : 0;
-    system.runtime.loopStart[kTrack] = static_cast<uint32_t>(quarter);
-    system.runtime.loopLength[kTrack] = static_cast<uint32_t>(quarter);
+    // A short loop, so that a few passes reach its end (or the stream's) and jump back.
+    system.runtime.loopStart[kTrack] = kSecond / 4;
+    system.runtime.loopLength[kTrack] = kSecond / 4;
     if (CLoadSnd(&sound.audio, &system).CreateBgmVoice()) {
       system.runtime.bgmTrack = kTrack;
       for (int pass = 0; pass < 24; ++pass) {

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "os/files.h"
@@ -118,6 +120,55 @@ TEST_F(FilesFixture, StampChangesWithEveryWriteAndIsEmptyWithoutAFile) {
   EXPECT_NE(second, first);
   fs::remove(dir.path() / "save0001.dat");
   EXPECT_FALSE(files.Stamp(At(u"save0001.dat")).has_value());
+}
+
+// The exact stamp looks at the name as spelled only; the plain one finds it in any case.
+TEST_F(FilesFixture, ExactStampTakesTheSpellingAsItIs) {
+  dir.Write("SAVE0001.DAT", Bytes("save"));
+  fs::create_directories(dir.path() / "folder");
+  EXPECT_TRUE(files.Stamp(At(u"save0001.dat")).has_value());
+  EXPECT_FALSE(files.StampExact(At(u"save0001.dat")).has_value());
+  const auto exact = files.StampExact(At(u"SAVE0001.DAT"));
+  ASSERT_TRUE(exact.has_value());
+  EXPECT_EQ(exact, files.Stamp(At(u"save0001.dat")));
+  EXPECT_FALSE(files.StampExact(At(u"folder")).has_value());
+  EXPECT_FALSE(files.StampExact(At(u"missing.dat")).has_value());
+}
+
+// Files that count the folders they read.
+struct FolderCountingFiles final : os::Files {
+  std::vector<std::string> folders;
+  std::vector<std::string> ReadFolder(const std::string& dir) override {
+    folders.push_back(dir);
+    return os::Files::ReadFolder(dir);
+  }
+};
+
+void SetBack(const fs::path& folder) {
+  fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+// A folder is read once for all the names searched in it, and again once it has changed; one
+// that has only just changed is read for each name, as a change in the same tick of the file
+// system's clock would not show.
+TEST_F(FilesFixture, AFolderIsReadOnceUntilItChanges) {
+  FolderCountingFiles counting;
+  for (int i = 0; i < 50; ++i) dir.Write("grp/PIC" + std::to_string(i) + ".PNG", Bytes("png"));
+  SetBack(dir.path() / "grp");
+  SetBack(dir.path());
+  for (int i = 0; i < 50; ++i) {
+    const std::string n = std::to_string(i);
+    EXPECT_NE(counting.Resolve(At(u"grp\\pic" + std::u16string(n.begin(), n.end()) + u".png")), "");
+  }
+  EXPECT_EQ(counting.Resolve(At(u"grp\\new.png")), "");
+  EXPECT_EQ(counting.Resolve(At(u"GRP\\PIC1.PNG")), (dir.path() / "grp/PIC1.PNG").string());
+  EXPECT_EQ(counting.folders.size(), 2u) << "grp once, its parent once";
+
+  dir.Write("grp/New.png", Bytes("png"));
+  EXPECT_EQ(counting.Resolve(At(u"grp\\new.png")), (dir.path() / "grp/New.png").string());
+  EXPECT_EQ(counting.folders.size(), 3u);
+  EXPECT_NE(counting.Resolve(At(u"grp\\pic2.png")), "");
+  EXPECT_EQ(counting.folders.size(), 4u) << "a folder changed a moment ago is not kept";
 }
 
 TEST_F(FilesFixture, WholeAndBoundedReads) {

@@ -159,10 +159,9 @@ TEST(OpenAlGame, StreamsAGeneratedTrackThroughALoopJump) {
   const std::u16string name(line, std::find(line, line + kFileListLineUnits, u'\0'));
   COggVStm ogg(&sys);
   ASSERT_TRUE(ogg.OpenSlot(sys.runtime.dataPath + name, kTrack)) << os::ToUtf8(name);
-  const int64_t total = g_oggSlots[kTrack].decoder->TotalFrames();
-  ASSERT_GT(total, 44100);
   // The track's own loop runs for many seconds: a loop of a quarter second from a quarter second
   // in reaches its jump within the first second of play.
+  ASSERT_GT(int64_t{sys.runtime.loopStart[kTrack]} + sys.runtime.loopLength[kTrack], 44100);
   sys.runtime.loopStart[kTrack] = 11025;
   sys.runtime.loopLength[kTrack] = 11025;
 

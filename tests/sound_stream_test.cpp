@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/load_snd.h"
+#include "platform/loop_points.h"
 #include "platform/ogg_stream.h"
 #include "platform/system_record.h"
 #include "support/counting_decoder.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using fake::CountingDecoder;
+using Total = CountingDecoder::Total;
 
 constexpr int kTrack = 7;
 
@@ -29,9 +31,9 @@ struct SlotFixture : ::testing::Test {
   CountingDecoder* decoder = nullptr;
 
   void Install(int64_t frames, uint32_t loopStart, uint32_t loopLength, int maxRead = 4096,
-               bool reportTotal = true) {
+               Total total = Total::Known) {
     auto d = std::make_unique<CountingDecoder>(frames, 0, maxRead);
-    d->reportTotal = reportTotal;
+    d->total = total;
     decoder = d.get();
     g_oggSlots[kTrack].decoder = std::move(d);
     g_oggSlots[kTrack].isOpen = 1;
@@ -70,24 +72,31 @@ TEST_F(SlotFixture, LoopedReadContinuesExactlyAtTheLoopStart) {
     int64_t frames;
     uint32_t loopStart, loopLength;
     int maxRead;
-    bool reportTotal;
+    Total total;
     int64_t heardStart, heardEnd;  // the loop a listener hears
   };
   const Case cases[] = {
-      {"loop end inside a chunk", 100000, 1000, 5000, 4096, true, 1000, 6000},
-      {"loop end on a chunk boundary", 100000, 100, 8092, 4096, true, 100, 8192},
-      {"loop end inside one decoder read", 100000, 250, 2525, 4000, true, 250, 2775},
-      {"loop longer than a chunk", 100000, 3000, 20000, 4096, true, 3000, 23000},
-      {"loop length 0 runs to the stream end", 10000, 300, 0, 4096, true, 300, 10000},
-      {"no loop points loop the whole stream", 7000, 0, 0, 4096, true, 0, 7000},
-      {"stream ends before the loop end", 5000, 1000, 100000, 4096, true, 1000, 5000},
-      {"stream ends before the loop end, length unknown", 5000, 1000, 100000, 4096, false, 1000,
-       5000},
-      {"loop start past the stream end", 3000, 5000, 100, 4096, true, 0, 3000},
+      {"loop end inside a chunk", 100000, 1000, 5000, 4096, Total::Known, 1000, 6000},
+      {"loop end on a chunk boundary", 100000, 100, 8092, 4096, Total::Known, 100, 8192},
+      {"loop end inside one decoder read", 100000, 250, 2525, 4000, Total::Known, 250, 2775},
+      {"loop longer than a chunk", 100000, 3000, 20000, 4096, Total::Known, 3000, 23000},
+      {"loop length 0 runs to the stream end", 10000, 300, 0, 4096, Total::Known, 300, 10000},
+      {"no loop points loop the whole stream", 7000, 0, 0, 4096, Total::Known, 0, 7000},
+      {"stream ends before the loop end", 5000, 1000, 100000, 4096, Total::Known, 1000, 5000},
+      {"stream ends before the loop end, length unknown", 5000, 1000, 100000, 4096, Total::Unknown,
+       1000, 5000},
+      {"loop start past the stream end", 3000, 5000, 100, 4096, Total::Known, 0, 3000},
+      // The Ogg Vorbis decoder knows the length only once its decoding has reached the end.
+      {"loop length 0, length learnt at the end", 10000, 300, 0, 4096, Total::LearntAtTheEnd, 300,
+       10000},
+      {"stream ends before the loop end, length learnt there", 5000, 1000, 100000, 4096,
+       Total::LearntAtTheEnd, 1000, 5000},
+      {"loop start past the stream end, length learnt there", 3000, 5000, 100, 4096,
+       Total::LearntAtTheEnd, 0, 3000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Install(c.frames, c.loopStart, c.loopLength, c.maxRead, c.reportTotal);
+    Install(c.frames, c.loopStart, c.loopLength, c.maxRead, c.total);
     const std::vector<int64_t> got = Read(6);
     const std::vector<int64_t> want = Expected(got.size(), c.heardStart, c.heardEnd);
     size_t firstDiff = 0;
@@ -284,7 +293,6 @@ TEST_F(OpenFixture, ATrackOpensWithItsLoopPoints) {
   dir.Write("t.ogg.sli", Utf16File(u"LoopStart=1000\r\n\r\nLoopLength=4000\r\n"));
   ASSERT_TRUE(ogg.OpenSlot(dir.u16() + u"t.ogg", 3));
   EXPECT_EQ(g_oggSlots[3].isOpen, 1);
-  EXPECT_EQ(g_oggSlots[3].decoder->TotalFrames(), 20000);
   EXPECT_EQ(sys.runtime.loopStart[3], 1000u);
   EXPECT_EQ(sys.runtime.loopLength[3], 4000u);
   // The first chunk holds the loop jump: the slot's counters say so.
@@ -313,6 +321,78 @@ TEST_F(OpenFixture, MonoAnd48kTracksOpenAndLoop) {
     EXPECT_NE(std::count(buf.begin(), buf.end(), 0), 32768);  // still music
   }
   EXPECT_TRUE(host.messageBox.shown.empty());
+}
+
+// Files whose streams count the bytes read from the disk through them.
+class ReadCountingFiles final : public os::Files {
+ public:
+  size_t bytesRead = 0;
+  FILE* OpenRead(std::u16string_view path) override {
+    FILE* inner = os::Files::OpenRead(path);
+    if (!inner) return nullptr;
+    cookie_io_functions_t io{};
+    io.read = [](void* c, char* buf, size_t n) -> ssize_t {
+      auto* s = static_cast<Stream*>(c);
+      const size_t got = std::fread(buf, 1, n, s->inner);
+      s->files->bytesRead += got;
+      return static_cast<ssize_t>(got);
+    };
+    io.seek = [](void* c, off64_t* offset, int whence) -> int {
+      auto* s = static_cast<Stream*>(c);
+      if (fseeko(s->inner, *offset, whence) != 0) return -1;
+      *offset = ftello(s->inner);
+      return 0;
+    };
+    io.close = [](void* c) -> int {
+      auto* s = static_cast<Stream*>(c);
+      const int r = std::fclose(s->inner);
+      delete s;
+      return r;
+    };
+    return fopencookie(new Stream{inner, this}, "rb", io);
+  }
+
+ private:
+  struct Stream {
+    FILE* inner;
+    ReadCountingFiles* files;
+  };
+};
+
+// A file of many chained streams opens and jumps back to its loop start reading only its first
+// links: its length is learnt at the end of the first pass, when it loops as a whole.
+TEST_F(OpenFixture, AChainedTrackIsNotScannedWhenItOpensOrJumps) {
+  constexpr int kLinks = 400;
+  constexpr int64_t kLinkFrames = 1024;
+  const std::vector<uint8_t> file = testogg::Chain(testogg::Tone(2, 44100, kLinkFrames), kLinks);
+  dir.Write("chain.ogg", file);
+  dir.Write("chain.ogg.sli", Utf16File(u"LoopStart=0\r\n\r\nLoopLength=0\r\n"));
+  ReadCountingFiles files;
+  host.host.files = &files;
+  ASSERT_TRUE(ogg.OpenSlot(dir.u16() + u"chain.ogg", 3));
+  ASSERT_EQ(g_oggSlots[3].isOpen, 1);
+  PcmDecoder& d = *g_oggSlots[3].decoder;
+  EXPECT_LT(files.bytesRead, file.size() / 20) << "the open read " << files.bytesRead << " of " << file.size();
+  EXPECT_EQ(d.TotalFrames(), -1);
+
+  files.bytesRead = 0;
+  ASSERT_TRUE(d.SeekFrame(600));
+  EXPECT_LT(files.bytesRead, file.size() / 20) << "the jump read " << files.bytesRead;
+
+  // One pass through every link (50 chunks), then the loop back to the start.
+  ASSERT_TRUE(d.SeekFrame(0));
+  ASSERT_EQ(kLinks * kLinkFrames * 4 % 32768, 0);
+  const int chunks = kLinks * kLinkFrames * 4 / 32768;
+  std::vector<uint8_t> first(32768), buf(32768);
+  ogg.ReadLooped(32768, 3, first.data());
+  for (int c = 1; c < chunks; ++c) ogg.ReadLooped(32768, 3, buf.data());
+  EXPECT_EQ(d.TotalFrames(), -1);
+  ogg.ReadLooped(32768, 3, buf.data());  // the end, and the start again
+  EXPECT_EQ(d.TotalFrames(), kLinks * kLinkFrames);
+  EXPECT_EQ(g_oggSlots[3].loopStartBytes + g_oggSlots[3].bytesSinceLoopStart, 32768);
+  EXPECT_EQ(buf, first);
+  EXPECT_EQ(g_oggSlots[3].isOpen, 1);
+  host.host.files = &host.files;
 }
 
 // The loop jump and the rewind land on their frame to the sample, and a stream damaged past its

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/game.h"
@@ -405,6 +406,55 @@ TEST_F(TitleFixture, SlotListFollowsTheFilesFrameByFrame) {
   shown = frame();
   EXPECT_EQ(shown.times, 0);
   EXPECT_EQ(shown.portraits, 0);
+  fx.host.host.files = &fx.host.files;
+}
+
+// Files that count the folders they read.
+struct FolderCountingFiles final : os::Files {
+  int reads = 0;
+  std::vector<std::string> ReadFolder(const std::string& dir) override {
+    ++reads;
+    return os::Files::ReadFolder(dir);
+  }
+};
+
+// The list's frames look at each file under one spelling and never read the folder; a file
+// whose name differs in case is found when the list opens.
+TEST_F(TitleFixture, SlotFramesReadNoFolderAndTheListFindsOtherSpellingsWhenItOpens) {
+  namespace fs = std::filesystem;
+  fx.scene().ResetForNewGame();
+  fx.runtime().playFramesLow = 666420;
+  CLoadFile loader(fx.game->system, fx.game->mapScene);
+  ASSERT_TRUE(loader.WriteSaveFile(exe.u16() + u"SAVE0002.DAT", 1));
+  fx.scene().saveSlots[1].playTimeFrames = 0;
+  for (int i = 0; i < 20; ++i) exe.Write("other" + std::to_string(i) + ".txt", {});
+
+  FolderCountingFiles files;
+  fx.host.host.files = &files;
+  CMenuVoDX view;
+  // The play-time characters of slot k.
+  auto frame = [&](int k) {
+    fx.game->graphics->ClearSpriteQueue();
+    view.DrawSaveSlotTimes();
+    view.DrawSaveSlotSummaries();
+    int times = 0;
+    for (const QueuedQuad& q : QueuedQuads(*fx.game->graphics))
+      if (q.slot == kAsciiTexture && q.y == 90 * (k / 2) + 60 && (q.x >= 754) == (k % 2 == 1)) ++times;
+    return times;
+  };
+  ASSERT_EQ(view.RefreshSaveSlots(), 1);  // the list opens
+  EXPECT_EQ(fx.scene().saveSlots[1].playTimeFrames, 666420u) << "the image a continue applies";
+  EXPECT_EQ(frame(1), 10);
+  const int readsAtOpen = files.reads;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(frame(1), 10);
+  EXPECT_EQ(files.reads, readsAtOpen);
+
+  fs::copy_file(exe.path() / "SAVE0002.DAT", exe.path() / "Save0003.dat");
+  EXPECT_EQ(frame(2), 0);
+  EXPECT_EQ(files.reads, readsAtOpen);
+  ASSERT_EQ(view.RefreshSaveSlots(), 1);  // opened again
+  EXPECT_EQ(frame(2), 10);
+  EXPECT_EQ(frame(1), 10);
   fx.host.host.files = &fx.host.files;
 }
 

@@ -24,8 +24,9 @@ class CMenuVoDX : public Menu {
 
   // The save slot list, true to the files on every frame it is drawn: each draw compares every
   // file's stamp with the one last read and reads again only a changed file (SyncSaveSlots; 0
-  // when a file that exists fails to read, its slot in failedSlot). RefreshSaveSlots reads
-  // every file again, as when a list opens and after a save.
+  // when a file that exists fails to read, its slot in failedSlot). RefreshSaveSlots finds the
+  // files again (in any case of their names) and reads them, as when a list opens and after a
+  // save.
   int32_t SyncSaveSlots(int32_t* failedSlot);
   int32_t RefreshSaveSlots();
   void DrawSaveSlotTimes();

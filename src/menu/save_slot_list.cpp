@@ -1,11 +1,13 @@
 // The sixteen save slots: slot k in row k / 2 and column k % 2, windows of 440 x 90.
 #include <optional>
+#include <string>
 
 #include "game/game.h"
 #include "game/state_records.h"
 #include "menu/menu_vodx.h"
 #include "os/files.h"
 #include "os/host.h"
+#include "os/utf.h"
 #include "platform/load_file.h"
 #include "platform/system_record.h"
 
@@ -23,23 +25,33 @@ struct SlotFile {
   bool checked = false;
   std::optional<os::FileStamp> stamp;
   bool present = false;
+  std::u16string name;   // the slot's file name as the game spells it
+  std::u16string found;  // its spelling on disk when the list opened (the name when missing)
 };
 SlotFile g_slotFiles[16];
 
 }  // namespace
 
+// Each frame stats each file under the spelling found when the list opened, or under the game's
+// own, and never searches a folder: a file that turns up under another spelling is found when
+// the list opens again.
 int32_t CMenuVoDX::SyncSaveSlots(int32_t* failedSlot) {
   if (failedSlot) *failedSlot = 16;
   for (int32_t k = 0; k < 16; ++k) {
     SlotFile& s = g_slotFiles[k];
-    const std::u16string path = system->runtime.exeFolder + SaveFileName(k);
-    std::optional<os::FileStamp> stamp = g_host->files->Stamp(path);
+    std::u16string name = system->runtime.exeFolder + SaveFileName(k);
+    if (name != s.name) {
+      s = SlotFile{};
+      s.found = s.name = std::move(name);
+    }
+    std::optional<os::FileStamp> stamp = g_host->files->StampExact(s.found);
+    if (!stamp && s.found != s.name && (stamp = g_host->files->StampExact(s.name))) s.found = s.name;
     if (s.checked && stamp == s.stamp) continue;
     s.checked = true;
     s.stamp = stamp;
     s.present = stamp.has_value();
     if (!s.present) continue;
-    if (!CLoadFile(system, mapScene).ReadSaveFile(path, k)) {
+    if (!CLoadFile(system, mapScene).ReadSaveFile(s.found, k)) {
       s.present = false;
       if (failedSlot) *failedSlot = k;
       return 0;
@@ -49,7 +61,13 @@ int32_t CMenuVoDX::SyncSaveSlots(int32_t* failedSlot) {
 }
 
 int32_t CMenuVoDX::RefreshSaveSlots() {
-  for (SlotFile& s : g_slotFiles) s.checked = false;
+  for (int32_t k = 0; k < 16; ++k) {
+    SlotFile& s = g_slotFiles[k];
+    s.checked = false;
+    s.name = system->runtime.exeFolder + SaveFileName(k);
+    const std::string onDisk = g_host->files->Resolve(s.name);
+    s.found = onDisk.empty() ? s.name : os::FromUtf8(onDisk);
+  }
   return SyncSaveSlots(nullptr);
 }
 

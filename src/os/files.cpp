@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,30 +25,88 @@ bool IsDir(const std::string& p) {
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-enum class Want { Dir, File };
+bool IsKind(const std::string& p, bool wantDir) { return wantDir ? IsDir(p) : IsRegular(p); }
 
-bool IsKind(const std::string& p, Want want) { return want == Want::Dir ? IsDir(p) : IsRegular(p); }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Orders names without regard to ASCII case.
+bool LessNoCase(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return Lower(x) < Lower(y); });
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
+
+// A folder changed this recently may change again within the same tick of its file system's
+// clock, which its modification time would not show: its listing is not kept.
+constexpr int64_t kSettledNs = int64_t{3} * 1000000000;
+
+FileStamp StampOf(const struct stat& st) {
+  FileStamp s;
+  s.size = static_cast<uint64_t>(st.st_size);
+  s.modifiedNs = Nanoseconds(st.st_mtim);
+  s.changedNs = Nanoseconds(st.st_ctim);
+  s.device = static_cast<uint64_t>(st.st_dev);
+  s.inode = static_cast<uint64_t>(st.st_ino);
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::string> Files::ReadFolder(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
 
 // Finds an entry of `dir` whose name equals `name` ignoring ASCII case and that is of the wanted
-// kind; when several differ only in case, the smallest name wins, so the choice is stable.
-std::string FindNoCase(const std::string& dir, const std::string& name, Want want) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
-  std::string found;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) != 0) continue;
-    if (!IsKind(dir + e->d_name, want)) continue;
-    if (found.empty() || found > e->d_name) found = e->d_name;
+// kind; when several differ only in case, the smallest name wins, so the choice is stable. A
+// folder is read again only when it has changed since its listing was kept.
+std::string Files::FindNoCase(const std::string& dir, const std::string& name, bool wantDir) {
+  const std::string folder = dir.empty() ? "./" : dir;
+  struct stat st{};
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  const int64_t modified = Nanoseconds(st.st_mtim);
+  auto kept = listings_.find(folder);
+  if (kept == listings_.end() || kept->second.device != st.st_dev || kept->second.inode != st.st_ino ||
+      kept->second.modifiedNs != modified) {
+    if (kept != listings_.end()) listings_.erase(kept);
+    std::vector<std::string> names = ReadFolder(folder);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (Nanoseconds(now) - modified < kSettledNs) {  // searched once, not kept
+      std::string found;
+      for (const std::string& n : names)
+        if (EqualNoCase(n, name) && (found.empty() || n < found) && IsKind(folder + n, wantDir)) found = n;
+      return found;
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+      return LessNoCase(a, b) || (!LessNoCase(b, a) && a < b);
+    });
+    const Listing listing{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), modified, {}};
+    kept = listings_.emplace(folder, listing).first;
+    kept->second.names = std::move(names);
   }
-  closedir(d);
-  return found;
+  const std::vector<std::string>& names = kept->second.names;
+  const auto [first, last] = std::equal_range(names.begin(), names.end(), name, LessNoCase);
+  for (auto n = first; n != last; ++n)
+    if (IsKind(folder + *n, wantDir)) return *n;
+  return {};
 }
 
 // Walks `native` one component at a time; a component that is missing under its exact name is
 // matched without regard to case. The last component must be of the wanted kind.
-std::string ResolveNative(const std::string& native, Want want) {
+std::string Files::ResolveNative(const std::string& native, bool wantDir) {
   if (native.empty()) return {};
-  if (IsKind(native, want)) return native;
+  if (IsKind(native, wantDir)) return native;
   std::string built;
   size_t pos = 0;
   if (native[0] == '/') {
@@ -62,10 +120,10 @@ std::string ResolveNative(const std::string& native, Want want) {
     // "a//b" and a trailing '/' add nothing.
     if (!part.empty()) {
       bool lastPart = last || native.find_first_not_of('/', slash) == std::string::npos;
-      Want kind = lastPart ? want : Want::Dir;
+      const bool kindDir = lastPart ? wantDir : true;
       std::string candidate = built + part;
-      if (!IsKind(candidate, kind)) {
-        std::string match = FindNoCase(built.empty() ? "./" : built, part, kind);
+      if (!IsKind(candidate, kindDir)) {
+        std::string match = FindNoCase(built, part, kindDir);
         if (match.empty()) return {};
         candidate = built + match;
       }
@@ -75,10 +133,8 @@ std::string ResolveNative(const std::string& native, Want want) {
     if (last) break;
     pos = slash + 1;
   }
-  return IsKind(built, want) ? built : std::string{};
+  return IsKind(built, wantDir) ? built : std::string{};
 }
-
-}  // namespace
 
 std::string Files::Native(std::u16string_view path) {
   std::string s = ToUtf8(path);
@@ -106,19 +162,19 @@ bool Files::StaysInside(std::u16string_view name) {
   return true;
 }
 
-std::string Files::Resolve(std::u16string_view path) { return ResolveNative(Native(path), Want::File); }
+std::string Files::Resolve(std::u16string_view path) { return ResolveNative(Native(path), false); }
 
 std::optional<FileStamp> Files::Stamp(std::u16string_view path) {
   const std::string native = Resolve(path);
   struct stat st{};
   if (native.empty() || stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  FileStamp s;
-  s.size = static_cast<uint64_t>(st.st_size);
-  s.modifiedNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
-  s.changedNs = int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
-  s.device = static_cast<uint64_t>(st.st_dev);
-  s.inode = static_cast<uint64_t>(st.st_ino);
-  return s;
+  return StampOf(st);
+}
+
+std::optional<FileStamp> Files::StampExact(std::u16string_view path) {
+  struct stat st{};
+  if (stat(Native(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return StampOf(st);
 }
 
 std::optional<std::vector<uint8_t>> Files::Read(std::u16string_view path, size_t maxBytes) {
@@ -157,7 +213,7 @@ bool Files::WriteAtomic(std::u16string_view path, std::span<const uint8_t> bytes
     size_t slash = target.rfind('/');
     if (slash != std::string::npos) {
       std::string name = target.substr(slash + 1);
-      folder = slash == 0 ? std::string("/") : ResolveNative(target.substr(0, slash), Want::Dir);
+      folder = slash == 0 ? std::string("/") : ResolveNative(target.substr(0, slash), true);
       if (folder.empty()) return false;
       target = (folder == "/" ? folder : folder + "/") + name;
     }

@@ -10,7 +10,7 @@
 #include "game/game.h"
 #include "os/host.h"
 #include "os/utf.h"
-#include "platform/load_snd.h"
+#include "platform/loop_points.h"
 #include "platform/system_record.h"
 
 OggSlot g_oggSlots[kBgmTrackCount];
@@ -20,11 +20,13 @@ namespace {
 size_t ReadCb(void* ptr, size_t size, size_t n, void* source) {
   return std::fread(ptr, size, n, static_cast<FILE*>(source));
 }
-int SeekCb(void* source, ogg_int64_t offset, int whence) {
-  return fseeko(static_cast<FILE*>(source), static_cast<off_t>(offset), whence);
-}
 int CloseCb(void* source) { return std::fclose(static_cast<FILE*>(source)); }
-long TellCb(void* source) { return static_cast<long>(ftello(static_cast<FILE*>(source))); }
+
+// The stream is opened without a seek callback: a seekable open would scan the whole file and
+// keep the headers of every chained link, so a file of many links would cost memory and time
+// in proportion. Seeks open the stream afresh instead (SeekFrame), and the length is learnt when
+// the decoding first reaches the end.
+const ov_callbacks kForwardOnly{ReadCb, nullptr, CloseCb, nullptr};
 
 class VorbisDecoder final : public PcmDecoder {
  public:
@@ -41,7 +43,7 @@ class VorbisDecoder final : public PcmDecoder {
       *section = heldSection;
       return n;
     }
-    return ov_read(&vorbisFile, buffer, bytes, 0, 2, 1, section);
+    return Decode(buffer, bytes, section);
   }
   // The library's own seek can crash inside a damaged stream (its page reader copies a negative
   // length after the jump), while a plain read from the start does not. So a seek opens the
@@ -53,21 +55,17 @@ class VorbisDecoder final : public PcmDecoder {
     char scratch[4096];
     for (int64_t left = frame * frameBytes; left > 0;) {
       int section = 0;
-      const long r = ov_read(&vorbisFile, scratch, static_cast<int>(std::min<int64_t>(left, sizeof scratch)), 0, 2, 1,
-                             &section);
+      const long r = Decode(scratch, static_cast<int>(std::min<int64_t>(left, sizeof scratch)), &section);
       if (r <= 0) return false;  // an error, or the stream ends before the frame
       left -= r;
     }
     return true;
   }
-  int64_t TotalFrames() override {
-    const ogg_int64_t total = ov_pcm_total(&vorbisFile, -1);
-    return total < 0 ? -1 : total;
-  }
+  int64_t TotalFrames() override { return totalFrames; }
   int Channels() override { return vorbisInfo ? vorbisInfo->channels : 2; }
   // Decodes the stream's first bytes, kept for the first Read: false when it gives none.
   bool Probe() {
-    const long r = ov_read(&vorbisFile, held, sizeof held, 0, 2, 1, &heldSection);
+    const long r = Decode(held, sizeof held, &heldSection);
     heldBytes = r > 0 ? static_cast<int>(r) : 0;
     return r > 0;
   }
@@ -78,9 +76,9 @@ class VorbisDecoder final : public PcmDecoder {
     ov_clear(&vorbisFile);
     vorbisFile = OggVorbis_File{};
     vorbisInfo = nullptr;
+    framesDecoded = 0;
     if (!musicFile || fseeko(musicFile, 0, SEEK_SET) != 0) return false;
-    const ov_callbacks callbacks{ReadCb, SeekCb, CloseCb, TellCb};
-    if (ov_open_callbacks(musicFile, &vorbisFile, nullptr, 0, callbacks) < 0) {
+    if (ov_open_callbacks(musicFile, &vorbisFile, nullptr, 0, kForwardOnly) < 0) {
       vorbisFile = OggVorbis_File{};
       return false;
     }
@@ -88,8 +86,23 @@ class VorbisDecoder final : public PcmDecoder {
     return vorbisInfo != nullptr;
   }
 
+  // A decoder read that counts the frames from the stream's start; its end gives the length.
+  long Decode(char* buffer, int bytes, int* section) {
+    long r;
+    int link;
+    do {  // read as a plain stream, the step into the next chained link is reported as a hole
+      link = vorbisFile.current_link;
+      r = ov_read(&vorbisFile, buffer, bytes, 0, 2, 1, section);
+    } while (r == OV_HOLE && vorbisFile.current_link != link);
+    if (r > 0) framesDecoded += r / (2 * std::max(1, Channels()));
+    if (r == 0) totalFrames = framesDecoded;
+    return r;
+  }
+
   OggVorbis_File vorbisFile{};
   vorbis_info* vorbisInfo = nullptr;
+  int64_t framesDecoded = 0;  // since the stream's start
+  int64_t totalFrames = -1;   // unknown until the end is reached
   FILE* musicFile = nullptr;
   char held[4096];
   int heldBytes = 0, heldPos = 0, heldSection = 0;
@@ -104,8 +117,7 @@ std::unique_ptr<PcmDecoder> OpenVorbis(FILE* file, VorbisOpenError* error) {
     return nullptr;
   }
   auto d = std::make_unique<VorbisDecoder>();
-  const ov_callbacks callbacks{ReadCb, SeekCb, CloseCb, TellCb};
-  if (ov_open_callbacks(file, &d->vorbisFile, nullptr, 0, callbacks) < 0) {
+  if (ov_open_callbacks(file, &d->vorbisFile, nullptr, 0, kForwardOnly) < 0) {
     std::fclose(file);  // the decoder does not take a file it could not open
     d->vorbisFile = OggVorbis_File{};
     // ov_clear of a zeroed record is harmless; the file is already closed.
@@ -212,6 +224,9 @@ void COggVStm::ReadLooped(int32_t bytes, int n, uint8_t* buffer) {
   bool failed = false;
   auto jump = [&]() {
     if (s.bytesSinceLoopStart == 0) return false;
+    // A length learnt at this end: a loop start at or past it loops the whole stream.
+    const int64_t length = d.TotalFrames();
+    if (length >= 0 && loopStart >= length) loopStart = 0;
     if (!d.SeekFrame(loopStart)) {
       failed = true;
       return false;

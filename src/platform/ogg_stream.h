@@ -18,7 +18,8 @@ class PcmDecoder {
   virtual long Read(char* buffer, int bytes, int* section) = 0;
   // Puts the stream at sample frame `frame`.
   virtual bool SeekFrame(int64_t frame) = 0;
-  // Sample frames in the whole stream; -1 when unknown.
+  // Sample frames in the whole stream; -1 while unknown (the Ogg Vorbis decoder learns it when
+  // its decoding first reaches the end).
   virtual int64_t TotalFrames() = 0;
   virtual int Channels() = 0;
 };

@@ -16,7 +16,10 @@ class CountingDecoder final : public PcmDecoder {
   CountingDecoder(int64_t frames, uint8_t tag = 0, int maxRead = 4096)
       : frames_(frames), tag_(tag), maxRead_(maxRead) {}
 
-  bool reportTotal = true;   // false: the total is unknown (-1)
+  // What TotalFrames says: the total, -1, or -1 until a read has reached the end (as the Ogg
+  // Vorbis decoder learns it).
+  enum class Total { Known, Unknown, LearntAtTheEnd };
+  Total total = Total::Known;
   int64_t failAtFrame = -1;  // from this frame on every read fails (a damaged stream)
   int64_t position = 0;      // the next frame read
   int seeks = 0;
@@ -34,7 +37,10 @@ class CountingDecoder final : public PcmDecoder {
     int64_t n = std::min<int64_t>(bytes, maxRead_) / 4;
     n = std::min(n, frames_ - position);
     if (failAtFrame >= 0) n = std::min(n, failAtFrame - position);
-    if (n <= 0) return 0;
+    if (n <= 0) {
+      reachedEnd_ = true;
+      return 0;
+    }
     for (int64_t i = 0; i < n; ++i) {
       const uint32_t f = static_cast<uint32_t>(position + i);
       const uint16_t left = static_cast<uint16_t>(f & 0xFFFF);
@@ -53,7 +59,9 @@ class CountingDecoder final : public PcmDecoder {
     position = frame;
     return true;
   }
-  int64_t TotalFrames() override { return reportTotal ? frames_ : -1; }
+  int64_t TotalFrames() override {
+    return total == Total::Known || (total == Total::LearntAtTheEnd && reachedEnd_) ? frames_ : -1;
+  }
   int Channels() override { return 2; }
 
   static int64_t FrameAt(const uint8_t* pcm, size_t frame) {
@@ -80,6 +88,7 @@ class CountingDecoder final : public PcmDecoder {
   uint8_t tag_;
   int maxRead_;
   bool failed_ = false;
+  bool reachedEnd_ = false;
   std::atomic<int> inside_{0};
 };
 
