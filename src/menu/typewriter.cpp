@@ -226,12 +226,25 @@ void DrawWindowText(std::u16string_view text, int32_t x, int32_t y, uint32_t col
   }
 }
 
-void DrawAsciiText(std::string_view text, int32_t x, int32_t y, uint32_t colour) {
+namespace {
+
+template <class Unit>
+void QueueAsciiText(std::basic_string_view<Unit> text, int32_t x, int32_t y, uint32_t colour) {
   for (size_t i = 0; i < text.size(); ++i) {
-    const int32_t c = static_cast<unsigned char>(text[i]);
+    const int32_t c = static_cast<int32_t>(text[i]) & 0xFF;
     QueueQuad(kAsciiTexture, x + 10 * static_cast<int32_t>(i), y, 16, 32, (c & 0xF) * 16, (c & 0xF0) * 2, 16, 32,
               colour);
   }
+}
+
+}  // namespace
+
+void DrawAsciiText(std::string_view text, int32_t x, int32_t y, uint32_t colour) {
+  QueueAsciiText(text, x, y, colour);
+}
+
+void DrawAsciiText(std::u16string_view text, int32_t x, int32_t y, uint32_t colour) {
+  QueueAsciiText(text, x, y, colour);
 }
 
 void ReleaseTypewriterGlyphs() {
