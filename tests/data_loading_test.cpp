@@ -386,6 +386,9 @@ TEST_F(StartupFixture, ATerminateOrInterruptSignalEndsTheGameInItsNormalOrder) {
 // The exit status a launcher sees: 0 for an ending the player chose, a failure for a start that
 // failed and for any ending after a failure box.
 TEST_F(StartupFixture, ExitStatusOfEachEnding) {
+  fake::RecordingTextures failingTextures;
+  failingTextures.fail = true;
+  TextureSetBackend* textures = SetTextureSetBackend(nullptr);
   struct Case {
     const char* name;
     std::function<void()> arm;          // before the start
@@ -404,6 +407,11 @@ TEST_F(StartupFixture, ExitStatusOfEachEnding) {
          host.gpu.createDeviceResult = -1;
          g_game->system->display.deviceLostRequest = 1;
        }, Shell::kExitFailure},
+      {"a texture load that fails after a device re-creation", {}, [&] {
+         SetTextureSetBackend(&failingTextures);
+         g_game->mapScene->WantedTextureName(0)[0] = u'a';
+         g_game->system->display.deviceLostRequest = 1;
+       }, Shell::kExitFailure},
       {"no window", [&] { host.window.failCreate = true; }, {}, Shell::kExitFailure},
       {"a data file missing", [&] { std::filesystem::remove(dir.path() / "data/sys/name0003.txt"); }, {},
        Shell::kExitFailure},
@@ -415,14 +423,17 @@ TEST_F(StartupFixture, ExitStatusOfEachEnding) {
     host.window = fake::Window{};
     host.gpu.createDeviceResult = 1;
     if (c.arm) c.arm();
+    int frames = 0;
     Shell game{Shell::Hooks{[&](int32_t) {
-                              if (c.duringScene) c.duringScene();
+                              if (++frames == 1 && c.duringScene) c.duringScene();
+                              if (frames == 10) host.window.events.push_back({Event::Close});  // no hang
                               return 1;
                             },
                             [] {}}};
     game.SetExeFolder(dir.u16());
     EXPECT_EQ(game.Run(), c.status);
     EXPECT_EQ(g_game, nullptr);
+    SetTextureSetBackend(textures);
   }
 }
 

@@ -40,10 +40,9 @@ class Shell {
   int Run();
 
   // The parts of Run, for tests.
-  bool Startup();        // false: the program has ended (with StartupExitCode)
+  bool Startup();        // false: the program has ended
   Step Frame();          // one frame of the main loop
   int Finish(Step how);  // shutdown after the loop; returns the exit code
-  int StartupExitCode() const { return startupExitCode_; }
 
   void SetExeFolder(std::u16string folder) { exeFolderOverride_ = std::move(folder); }
 
