@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "game/state_records.h"
 #include "os/utf.h"
 #include "platform/le_bytes.h"
+#include "platform/messages.h"
 #include "platform/ogg_stream.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
@@ -349,7 +351,7 @@ TEST_F(StartupFixture, ASettingsFileThatCannotBeWrittenLeavesDirTxtAlone) {
   ASSERT_TRUE(shell.Startup());
   FailingFiles failing;
   host.host.files = &failing;
-  EXPECT_EQ(shell.Finish(Shell::Step::Quit), 0);
+  EXPECT_EQ(shell.Finish(Shell::Step::Quit), Shell::kExitFailure);
   host.host.files = &host.files;
   ASSERT_EQ(host.messageBox.shown.size(), 1u);
   EXPECT_EQ(host.messageBox.shown[0].text, u"ini書き込みに失敗しました。");
@@ -381,6 +383,60 @@ TEST_F(StartupFixture, ATerminateOrInterruptSignalEndsTheGameInItsNormalOrder) {
   }
 }
 
+// The exit status a launcher sees: 0 for an ending the player chose, a failure for a start that
+// failed and for any ending after a failure box.
+TEST_F(StartupFixture, ExitStatusOfEachEnding) {
+  fake::RecordingTextures failingTextures;
+  failingTextures.fail = true;
+  TextureSetBackend* textures = SetTextureSetBackend(nullptr);
+  struct Case {
+    const char* name;
+    std::function<void()> arm;          // before the start
+    std::function<void()> duringScene;  // in the first frame's scene
+    int status;
+  };
+  using Event = os::WindowEvent;
+  const Case cases[] = {
+      {"Esc", [&] { host.window.events.push_back({Event::Command, 40}); }, {}, 0},
+      {"the window closed", [&] { host.window.events.push_back({Event::Close}); }, {}, 0},
+      {"a failure box in a scene", {}, [] {
+         ShowMessage(u"失敗しました。4", u"Error");
+         EndAfterFailure();
+       }, Shell::kExitFailure},
+      {"a device that cannot be made again", {}, [&] {
+         host.gpu.createDeviceResult = -1;
+         g_game->system->display.deviceLostRequest = 1;
+       }, Shell::kExitFailure},
+      {"a texture load that fails after a device re-creation", {}, [&] {
+         SetTextureSetBackend(&failingTextures);
+         g_game->mapScene->WantedTextureName(0)[0] = u'a';
+         g_game->system->display.deviceLostRequest = 1;
+       }, Shell::kExitFailure},
+      {"no window", [&] { host.window.failCreate = true; }, {}, Shell::kExitFailure},
+      {"a data file missing", [&] { std::filesystem::remove(dir.path() / "data/sys/name0003.txt"); }, {},
+       Shell::kExitFailure},
+      {"no dir.txt", [&] { std::filesystem::remove(dir.path() / "dir.txt"); }, {}, Shell::kExitFailure},
+      {"a second copy", [&] { host.instanceLock.heldElsewhere = true; }, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.window = fake::Window{};
+    host.gpu.createDeviceResult = 1;
+    if (c.arm) c.arm();
+    int frames = 0;
+    Shell game{Shell::Hooks{[&](int32_t) {
+                              if (++frames == 1 && c.duringScene) c.duringScene();
+                              if (frames == 10) host.window.events.push_back({Event::Close});  // no hang
+                              return 1;
+                            },
+                            [] {}}};
+    game.SetExeFolder(dir.u16());
+    EXPECT_EQ(game.Run(), c.status);
+    EXPECT_EQ(g_game, nullptr);
+    SetTextureSetBackend(textures);
+  }
+}
+
 TEST_F(StartupFixture, AMissingDataFileEndsWithTheInitFailure) {
   std::filesystem::remove(dir.path() / "data/sys/name0003.txt");
   EXPECT_FALSE(shell.Startup());
@@ -390,6 +446,30 @@ TEST_F(StartupFixture, AMissingDataFileEndsWithTheInitFailure) {
                                                 u"ゲームの初期化に失敗しました。"}));
   EXPECT_EQ(g_game, nullptr);
   EXPECT_TRUE(dir.Read("Game.ini").empty());  // settings are not written on this path
+}
+
+// A picture missing from the data folder, found by the title's texture load: its message and the
+// load's, then the game ends in its normal order, the settings written, with a failure status.
+// The window goes with the failure; a device without its window is not a lost device.
+TEST_F(StartupFixture, AMissingPictureEndsTheGameInItsNormalOrder) {
+  fixture::WriteBytes(dir.path() / "data/grp/grp_0003.txt",
+                      fixture::Utf16(fixture::FixedLines({u"grp\\shop.png"})));
+  Shell game{Shell::Hooks{RunScene, {}}};  // the game's own scenes and present
+  game.SetExeFolder(dir.u16());
+  ASSERT_TRUE(game.Startup());
+  CReSur().RestartLoad();  // the title's progressive load from its first step
+  Shell::Step step = Shell::Step::Continue;
+  for (int frame = 0; frame < 5 && step == Shell::Step::Continue; ++frame) step = game.Frame();
+  EXPECT_EQ(step, Shell::Step::Quit);
+  std::vector<std::u16string> texts;
+  for (const auto& m : host.messageBox.shown) texts.push_back(m.text);
+  EXPECT_EQ(texts, (std::vector<std::u16string>{dir.u16() + u"data/grp/shop.png ファイルが見つかりません",
+                                                u"失敗しました。4"}));
+  EXPECT_EQ(host.gpu.createCalls, 1) << "no device re-creation";
+  EXPECT_EQ(game.Finish(step), Shell::kExitFailure);
+  EXPECT_EQ(dir.Read("Game.ini").size(), 40u);
+  EXPECT_EQ(dir.Read("dir.txt"), Utf16File(u"data\\"));
+  EXPECT_EQ(g_game, nullptr);
 }
 
 TEST_F(StartupFixture, SoundByteZeroNeedsNoOggFile) {

@@ -15,7 +15,7 @@ TEST(RendererInShell, DeviceCreationFailureShowsTheGraphicsMessage) {
   host.gpu.createDeviceResult = -1;  // as with a missing shader file
   Shell shell;
   shell.SetExeFolder(dir.u16());
-  EXPECT_EQ(shell.Run(), 0);
+  EXPECT_EQ(shell.Run(), Shell::kExitFailure);
   ASSERT_FALSE(host.messageBox.shown.empty());
   EXPECT_EQ(host.messageBox.shown.back().text, u"DirectGraphicsの初期化に失敗しました。");
   EXPECT_EQ(host.gpu.createCalls, 1);

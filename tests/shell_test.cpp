@@ -276,7 +276,7 @@ TEST_F(ProgramFixture, ASecondInstanceEndsAtOnce) {
 
 TEST_F(ProgramFixture, MissingDirTxtEndsSilentlyBeforeAnyWindow) {
   Shell shell;
-  EXPECT_EQ(run(shell), 0);
+  EXPECT_EQ(run(shell), Shell::kExitFailure);
   EXPECT_EQ(host.window.createCalls, 0);
   EXPECT_TRUE(host.messageBox.shown.empty());
   EXPECT_EQ(g_game, nullptr);
@@ -287,7 +287,7 @@ TEST_F(ProgramFixture, AWindowThatCannotBeMadeEndsWithAMessage) {
   dir.Write("dir.txt", Utf16File(u"data\\"));
   host.window.failCreate = true;
   Shell shell;
-  EXPECT_EQ(run(shell), 0);
+  EXPECT_EQ(run(shell), Shell::kExitFailure);
   ASSERT_EQ(host.messageBox.shown.size(), 1u);
   EXPECT_EQ(host.messageBox.shown[0].text, u"失敗");
   EXPECT_EQ(host.messageBox.shown[0].caption, u"Message");

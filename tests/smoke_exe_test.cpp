@@ -1,6 +1,7 @@
 // The real executable under the test display: it opens its window titled "Lunor" with a
 // 1280x720 client area, draws, and ends with code 0 on Esc (a screenshot goes to
-// build/smoke.png); without a display it ends at once; its failure boxes are real windows.
+// build/smoke.png); without a display it ends at once; its failure boxes are real windows; a
+// start that fails ends with a non-zero code.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -146,7 +147,7 @@ TEST(Executable, OpensItsWindowAndQuitsOnEsc) {
 }
 
 // Without X11 or Wayland there is no window: the game says so on standard error and ends at
-// once, and its lock goes with it (a second start gets as far again).
+// once with a failure status, and its lock goes with it (a second start gets as far again).
 TEST(Executable, WithoutADisplayEndsAtOnceWithItsMessage) {
   const std::filesystem::path build = LUNOR_BUILD_DIR;
   ASSERT_TRUE(std::filesystem::exists(build / "lunor"));
@@ -162,13 +163,14 @@ TEST(Executable, WithoutADisplayEndsAtOnceWithItsMessage) {
     const int status = WaitFor(child, 60000);  // a sanitizer build starts slowly
     ASSERT_NE(status, -1) << "still running without a display; its output:\n" << ReadLog(log);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(WEXITSTATUS(status), 0) << "a start that failed";
     EXPECT_NE(ReadLog(log).find("Message: 失敗"), std::string::npos) << ReadLog(log);
   }
 }
 
 // A failure box is a real window that the player answers: a copy of the game whose data list
-// names an empty folder shows its missing-file box, then the start-up failure, and ends.
+// names an empty folder shows its missing-file box, then the start-up failure, and ends with a
+// failure status.
 TEST(Executable, AFailureBoxOpensAndIsAnswered) {
   if (!HaveDisplayTools()) GTEST_SKIP() << "no X display or xdotool";
   const std::filesystem::path build = LUNOR_BUILD_DIR;
@@ -198,7 +200,7 @@ TEST(Executable, AFailureBoxOpensAndIsAnswered) {
   }
   ASSERT_NE(status, -1) << "the game did not end; its output:\n" << ReadLog(log);
   EXPECT_TRUE(boxSeen) << "no box window titled Message; its output:\n" << ReadLog(log);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "a start that failed";
   const std::string out = ReadLog(log);
   EXPECT_NE(out.find((game.path() / "empty").string() + "/"), std::string::npos) << out;
   EXPECT_NE(out.find("ファイルが見つかりません"), std::string::npos) << out;

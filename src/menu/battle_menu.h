@@ -48,7 +48,7 @@ class CMenuVoDXBtl : public Menu {
 
   void ResetTextProgress();
   void DrawDescription(int32_t unused, int32_t kind);
-  void DrawTypewriterText(int32_t x, int32_t y, int32_t kind);
+  void DrawTypewriterText(int32_t x, int32_t y, int32_t kind, bool queue = true);  // queue false: reveals only
   void DrawPagePrompt(int32_t type);
   void DrawMessagePrompt();
   int32_t GetGlyphCell(GlyphCell* cell);

@@ -268,9 +268,12 @@ void CMenuVoDXBtl::DrawDescription(int32_t, int32_t kind) {
     t.descriptionIndex = (id >= 0 && id < kMagicTableSize ? m.magic[id].id : 0) + 1;
   }
   if (t.redrawPage == 1) {
+    // Every glyph of the page again at once, then the page queued once.
     ResetTextProgress();
     t.redrawPage = 1;
-    for (int32_t guard = 0; guard < kTypewriterUnits && !t.pageDone; ++guard) DrawTypewriterText(420, 480, kind);
+    for (int32_t guard = 0; guard < kTypewriterUnits && !t.pageDone; ++guard)
+      DrawTypewriterText(420, 480, kind, false);
+    if (t.pageDone) DrawTypewriterText(420, 480, kind);
     t.redrawPage = 0;
   } else {
     DrawTypewriterText(420, 480, kind);
@@ -278,7 +281,7 @@ void CMenuVoDXBtl::DrawDescription(int32_t, int32_t kind) {
   if (t.pageDone) DrawPagePrompt(1);
 }
 
-void CMenuVoDXBtl::DrawTypewriterText(int32_t x, int32_t y, int32_t kind) {
+void CMenuVoDXBtl::DrawTypewriterText(int32_t x, int32_t y, int32_t kind, bool queue) {
   MapSceneEntity& m = *mapScene;
   TextProgress& t = m.textProgress;
   const TypewriterFont font = TypewriterFontFor(system->runtime.fontChoice);
@@ -300,7 +303,7 @@ void CMenuVoDXBtl::DrawTypewriterText(int32_t x, int32_t y, int32_t kind) {
   const int32_t ch = t.cellHeight > 0 ? t.cellHeight : 25;
   int32_t line = 0, col = 0;
   for (int32_t j = 0; j < t.charsShown && j < kTypewriterUnits; ++j) {
-    QueueQuad(528 + j, x + 36 + cw * col, y + 6 + ch * line, 25, 25, 0, 0, 25, 25);
+    if (queue) QueueQuad(528 + j, x + 36 + cw * col, y + 6 + ch * line, 25, 25, 0, 0, 25, 25);
     ++col;
     if (j > 0 && m.typewriterBuffer[j - 1] == 13 && m.typewriterBuffer[j] == 10) {
       ++line;

@@ -368,7 +368,7 @@ int32_t CMenuVoDX::RunFieldMenu() {
   if (g_leaderFailureShown) return 0;  // the game is ending
   if (CompleteQuit(*this)) return 1;
   FieldMenuFrame f(*this, system->input.buttonBits, system->input.dirBits);
-  Painter paint{*this, f.m};
+  Painter paint{f.m};
   if (!f.Confirm()) system->input.buttonLatch &= ~kConfirm;
   if (g_quitToTitlePending) f.buttons = 0;  // an asked quit takes no more presses
   const int32_t cmd = f.Command();

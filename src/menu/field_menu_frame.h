@@ -12,6 +12,7 @@
 #include "game/state_records.h"
 #include "menu/field_menu.h"
 #include "menu/menu_vodx.h"
+#include "menu/typewriter.h"
 #include "os/host.h"
 #include "platform/input.h"
 #include "platform/system_record.h"
@@ -158,16 +159,10 @@ bool CompleteQuit(CMenuVoDX& view);
 // The texts of RunFieldMenu.
 
 struct Painter {
-  CMenuVoDX& view;
   MapSceneEntity& m;
 
   void WindowText(const char16_t* text, int32_t len, int32_t x, int32_t y, uint32_t colour = 0xFFFFFFFF) {
-    for (int32_t i = 0; i < len; ++i) {
-      GlyphCell cell;
-      cell.code = text[i];
-      view.GetGlyphCell(&cell);
-      QueueQuad(cell.page, x + 20 * i, y, 25, 25, cell.cellU, cell.cellV, 25, 25, colour);
-    }
+    if (len > 0) DrawWindowText({text, static_cast<size_t>(len)}, x, y, colour);
   }
   void SystemString(int32_t k, int32_t x, int32_t y) {
     const int32_t slot = k + 1;  // system string k sits in slot k + 1
@@ -196,11 +191,7 @@ struct Painter {
     WindowText(&m.magicNames[id * kMagicNameWidth], len, x, y, colour);
   }
   void Ascii(const std::u16string& text, int32_t x, int32_t y, uint32_t colour = 0xFFFFFFFF) {
-    for (size_t i = 0; i < text.size(); ++i) {
-      const int32_t c = text[i];
-      QueueQuad(kAsciiTexture, x + 10 * static_cast<int32_t>(i), y, 16, 32, (c & 15) * 16, ((c >> 4) & 15) * 32, 16,
-                32, colour);
-    }
+    DrawAsciiText(std::u16string_view(text), x, y, colour);
   }
   void ItemIcon(int32_t id, int32_t x, int32_t y, uint32_t colour = 0xFFFFFFFF) {
     QueueQuad(kItemIconTexture, x, y, 16, 16, ItemIconX(m.items[InRange(id, 0, kItemTableSize - 1) ? id : 0]), 16,

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "menu/field_menu_frame.h"
+#include "platform/messages.h"
 #include "platform/sound.h"
 #include "platform/texture_set.h"
 
@@ -54,7 +55,7 @@ bool RunOrderSwap(FieldMenuFrame& f) {
       // The loader has told the player; the game then ends in its normal order, once.
       if (!g_leaderFailureShown) {
         g_leaderFailureShown = true;
-        if (g_host->window && g_host->window->Exists()) g_host->window->Destroy();
+        EndAfterFailure();
       }
       return false;
     }

@@ -33,8 +33,8 @@ class CMenuVoDX : public Menu {
   int32_t DrawSaveSlotSummaries();
 
   // Typewriter text (typewriter.cpp). Mode 0 talk message, 1 description (descriptionKind 0
-  // item, 1 magic): reveals one unit a frame and draws the page.
-  void DrawTypewriterText(int32_t mode, int32_t x, int32_t y, int32_t descriptionKind);
+  // item, 1 magic): reveals one unit a frame and draws the page (queue false: reveals only).
+  void DrawTypewriterText(int32_t mode, int32_t x, int32_t y, int32_t descriptionKind, bool queue = true);
   // DrawTypewriterText, or the whole page at once after a device re-creation (redrawPage).
   void DrawTypewriterPage(int32_t mode, int32_t x, int32_t y, int32_t descriptionKind);
   // The blinking end-of-page prompt at placement 0 (talk window), 1, 2 or 3.

@@ -63,7 +63,7 @@ void CMenuVoDX::ResetTextProgress() {
   mapScene->textProgress.pageDone = 0;
 }
 
-void CMenuVoDX::DrawTypewriterText(int32_t mode, int32_t x, int32_t y, int32_t descriptionKind) {
+void CMenuVoDX::DrawTypewriterText(int32_t mode, int32_t x, int32_t y, int32_t descriptionKind, bool queue) {
   MapSceneEntity& m = *mapScene;
   TextProgress& t = m.textProgress;
   int32_t base = 0;
@@ -88,8 +88,9 @@ void CMenuVoDX::DrawTypewriterText(int32_t mode, int32_t x, int32_t y, int32_t d
   const int32_t shown = t.charsShown < kTypewriterUnits ? t.charsShown : kTypewriterUnits;
   for (int32_t j = 0; j < shown; ++j) {
     const uint32_t colour = (mode == 0 && line == 0) ? 0xFF00FFFFu : 0xFFFFFFFFu;
-    QueueQuad(kFirstTypewriterGlyph + j, x + 36 + 25 * column, base + y + 6 + 25 * line, 25, 25, 0, 0, 25,
-              25, colour);
+    if (queue)
+      QueueQuad(kFirstTypewriterGlyph + j, x + 36 + 25 * column, base + y + 6 + 25 * line, 25, 25, 0, 0, 25,
+                25, colour);
     ++column;
     if (j > 0 && m.typewriterBuffer[j - 1] == u'\r' && m.typewriterBuffer[j] == u'\n') {
       ++line;
@@ -108,10 +109,11 @@ void CMenuVoDX::DrawTypewriterText(int32_t mode, int32_t x, int32_t y, int32_t d
 void CMenuVoDX::DrawTypewriterPage(int32_t mode, int32_t x, int32_t y, int32_t descriptionKind) {
   TextProgress& t = mapScene->textProgress;
   if (t.redrawPage == 1) {
-    // After a device re-creation: the whole page again at once. The page always ends within
-    // its entry, so this loop ends.
+    // After a device re-creation: every glyph of the page again at once, then the page queued
+    // once. The page always ends within its entry, so this loop ends.
     ResetTextProgress();
-    while (t.pageDone == 0) DrawTypewriterText(mode, x, y, descriptionKind);
+    while (t.pageDone == 0) DrawTypewriterText(mode, x, y, descriptionKind, false);
+    DrawTypewriterText(mode, x, y, descriptionKind);
     return;
   }
   DrawTypewriterText(mode, x, y, descriptionKind);
@@ -224,12 +226,25 @@ void DrawWindowText(std::u16string_view text, int32_t x, int32_t y, uint32_t col
   }
 }
 
-void DrawAsciiText(std::string_view text, int32_t x, int32_t y, uint32_t colour) {
+namespace {
+
+template <class Unit>
+void QueueAsciiText(std::basic_string_view<Unit> text, int32_t x, int32_t y, uint32_t colour) {
   for (size_t i = 0; i < text.size(); ++i) {
-    const int32_t c = static_cast<unsigned char>(text[i]);
+    const int32_t c = static_cast<int32_t>(text[i]) & 0xFF;
     QueueQuad(kAsciiTexture, x + 10 * static_cast<int32_t>(i), y, 16, 32, (c & 0xF) * 16, (c & 0xF0) * 2, 16, 32,
               colour);
   }
+}
+
+}  // namespace
+
+void DrawAsciiText(std::string_view text, int32_t x, int32_t y, uint32_t colour) {
+  QueueAsciiText(text, x, y, colour);
+}
+
+void DrawAsciiText(std::u16string_view text, int32_t x, int32_t y, uint32_t colour) {
+  QueueAsciiText(text, x, y, colour);
 }
 
 void ReleaseTypewriterGlyphs() {

@@ -36,8 +36,9 @@ std::u16string_view CharacterName(const MapSceneEntity& m, int32_t id);
 
 // Window text: one 25 x 25 text-page cell a unit, 20 pixels apart.
 void DrawWindowText(std::u16string_view text, int32_t x, int32_t y, uint32_t colour = 0xFFFFFFFF);
-// ASCII text: 16 x 32 cells of texture 6, 10 pixels apart.
+// ASCII text: 16 x 32 cells of texture 6, 10 pixels apart; a unit's low byte picks its cell.
 void DrawAsciiText(std::string_view text, int32_t x, int32_t y, uint32_t colour = 0xFFFFFFFF);
+void DrawAsciiText(std::u16string_view text, int32_t x, int32_t y, uint32_t colour = 0xFFFFFFFF);
 
 // The talk window sits at the top of the view while the player's figure is low on the screen.
 bool TalkWindowAtTop(const MapSceneEntity& m, const System& s);

@@ -1,7 +1,9 @@
 #include "platform/messages.h"
 
+#include "game/game.h"
 #include "os/host.h"
 #include "os/utf.h"
+#include "platform/system_record.h"
 
 namespace {
 
@@ -26,3 +28,8 @@ void ShowPathMessage(std::u16string_view path, std::u16string_view reason) {
 }
 
 void ShowMissingFile(std::u16string_view path) { ShowPathMessage(path, u"ファイルが見つかりません"); }
+
+void EndAfterFailure() {
+  if (g_game && g_game->system) g_game->system->runtime.endedOnFailure = 1;
+  if (g_host && g_host->window && g_host->window->Exists()) g_host->window->Destroy();
+}

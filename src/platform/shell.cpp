@@ -135,10 +135,12 @@ int Shell::EndProgram() {
   if (w && w->Exists()) CloseWindow(w);
   ShutdownGame();
   os::ReleaseCloseSignals();
-  return 0;
+  startupExitCode_ = kExitFailure;
+  return kExitFailure;
 }
 
 bool Shell::Startup() {
+  startupExitCode_ = 0;
   // 1. Single instance.
   if (!g_host->instanceLock->Acquire("Lunor")) return false;
 
@@ -324,7 +326,11 @@ Shell::Step Shell::RecreateDevice() {
   }
   // Every slot was lost with the device: the whole texture load again, from its first step.
   CReSur loader;
-  if (!loader.ReloadAll()) return Step::Quit;  // the loader showed its message
+  if (!loader.ReloadAll()) {
+    // The loader showed its message; the game ends in its normal order.
+    g_game->system->runtime.endedOnFailure = 1;
+    return Step::Quit;
+  }
   g_game->system->display.deviceLostRequest = 0;
   return Step::Continue;
 }
@@ -349,10 +355,12 @@ Shell::Step Shell::Frame() {
   // 3. Input (also while inactive).
   g_game->input->Update();
 
-  // 4. The scene and the present.
+  // 4. The scene and the present. A scene that ended the game took the window with it: nothing
+  // is shown any more, and its Quit ends the loop at the next message step.
   const bool active = s.runtime.windowActive != 0;
-  if (active) {
-    hooks_.runScene(sceneId);
+  if (active) hooks_.runScene(sceneId);
+  const bool windowGone = !g_host->window->Exists();
+  if (active && !windowGone) {
     if (skipDraw_) skipDraw_ = false;
     else hooks_.present();
   }
@@ -364,14 +372,15 @@ Shell::Step Shell::Frame() {
   if (s.display.borderlessToggleRequest) ToggleBorderless();
 
   // 7. Device health: a device the driver reset is made again (once), then the player is told.
-  if (g_game->graphics->DeviceRemovedReason() != os::kGpuOk) {
+  // Without its window the device is not lost: the game is ending.
+  if (!windowGone && g_game->graphics->DeviceRemovedReason() != os::kGpuOk) {
     const Step made = RecreateDevice();
     if (made != Step::Continue) return made;
     ShowMessage(u"失敗しました。", u"Message");
   }
 
   // 8. Device re-creation.
-  if (s.display.deviceLostRequest) {
+  if (!windowGone && s.display.deviceLostRequest) {
     const Step made = RecreateDevice();
     if (made != Step::Continue) return made;
   }
@@ -408,7 +417,7 @@ Shell::Step Shell::Frame() {
 int Shell::Finish(Step how) {
   if (how == Step::ExitNow) {
     os::ReleaseCloseSignals();
-    return 0;
+    return kExitFailure;
   }
   if (how == Step::End) return EndProgram();
   System& s = *g_game->system;
@@ -418,13 +427,14 @@ int Shell::Finish(Step how) {
     return EndProgram();
   }
   loader.WriteDirTxt(s.runtime.exeFolder + u"dir.txt");
+  const int code = s.runtime.endedOnFailure ? kExitFailure : 0;
   ShutdownGame();
   os::ReleaseCloseSignals();
-  return 0;
+  return code;
 }
 
 int Shell::Run() {
-  if (!Startup()) return 0;
+  if (!Startup()) return startupExitCode_;
   Step step;
   do step = Frame();
   while (step == Step::Continue);

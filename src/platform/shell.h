@@ -32,11 +32,15 @@ class Shell {
   Shell();
   explicit Shell(Hooks hooks);
 
+  // The exit code of a start that failed and of any ending after a failure box; a normal
+  // ending (and a second copy, which leaves the first one running) exits with 0.
+  static constexpr int kExitFailure = 1;
+
   // The whole program: returns the process exit code.
   int Run();
 
   // The parts of Run, for tests.
-  bool Startup();        // false: the program has ended (exit code 0)
+  bool Startup();        // false: the program has ended
   Step Frame();          // one frame of the main loop
   int Finish(Step how);  // shutdown after the loop; returns the exit code
 
@@ -55,4 +59,5 @@ class Shell {
   bool skipDraw_ = false;
   uint64_t ticksPerFrame_ = 0;
   bool windowCreated_ = false;
+  int startupExitCode_ = 0;
 };

@@ -95,6 +95,7 @@ struct RuntimeState {
   uint32_t playFramesLow = 0;
   uint32_t playFramesHigh = 0;
   int32_t soundFailed = 0;
+  int32_t endedOnFailure = 0;  // the game ends after a failure box: the exit status says so
   std::atomic<int32_t> soundMode{0};
   std::atomic<int32_t> bgmTrack{0};
   int32_t fieldBgmTrack = 0;

@@ -12,7 +12,7 @@
 #include "game/object_vodx.h"
 #include "game/state_records.h"
 #include "menu/menu_vodx.h"
-#include "os/host.h"
+#include "platform/messages.h"
 #include "platform/renderer.h"
 #include "platform/system_record.h"
 #include "platform/texture_set.h"
@@ -275,7 +275,7 @@ int RunFieldScene() {
 
   if (!v.textures.LoadLeaderFigure()) {
     // The loader has shown its message once; the game then ends in its normal order.
-    if (g_host && g_host->window && g_host->window->Exists()) g_host->window->Destroy();
+    EndAfterFailure();
     return 0;
   }
 

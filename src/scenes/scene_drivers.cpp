@@ -12,7 +12,6 @@
 #include "menu/battle_menu.h"
 #include "menu/menu_vodx.h"
 #include "menu/title.h"
-#include "os/host.h"
 #include "platform/messages.h"
 #include "platform/renderer.h"
 #include "platform/texture_set.h"
@@ -62,7 +61,7 @@ int RunTitleScene() {
     if (!g_titleFailureShown) {
       g_titleFailureShown = true;
       ShowMessage(u"失敗しました。4", u"Error");
-      if (g_host->window) g_host->window->Destroy();
+      EndAfterFailure();
     }
     return 0;
   }

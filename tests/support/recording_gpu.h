@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "os/gpu.h"
+#include "os/window.h"
 
 namespace fake {
 
@@ -64,9 +65,13 @@ class RecordingGpu final : public os::Gpu {
     return found;
   }
 
-  int32_t CreateDevice(os::Window&, int32_t w, int32_t h, std::u16string_view folder) override {
+  int32_t CreateDevice(os::Window& window, int32_t w, int32_t h, std::u16string_view folder) override {
     ++createCalls;
     if (createDeviceResult < 0) return createDeviceResult;
+    // As on the real device: none on a window that was destroyed.
+    if (&window == window_ && onLiveWindow_ && !window.Exists()) return os::kGpuNoDevice;
+    window_ = &window;
+    onLiveWindow_ = window.Exists();
     deviceReset = false;
     width = w;
     height = h;
@@ -102,12 +107,16 @@ class RecordingGpu final : public os::Gpu {
       loseDeviceOnNextFrame = false;
       return os::kGpuDeviceLost;
     }
+    // As on the real device: a frame presented after its window was destroyed finds it lost.
+    if (window_ && onLiveWindow_ && !window_->Exists()) return os::kGpuDeviceLost;
     return os::kGpuOk;
   }
   int32_t DeviceStatus() override { return deviceReset ? os::kGpuDeviceLost : os::kGpuOk; }
 
  private:
   os::GpuTexture nextId_ = 0;
+  os::Window* window_ = nullptr;  // the window of the device, and whether it existed then
+  bool onLiveWindow_ = false;
 };
 
 }  // namespace fake
