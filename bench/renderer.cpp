@@ -1,16 +1,18 @@
-// The sprite renderer on the machine's OpenGL: three frames like the game's own (field, battle,
-// text windows), the field while the player walks, the limit case of 14,969 small quads, an empty
-// frame (clear and present alone) and one textured quad over the whole screen (the yardstick of
-// the others), each drawn by the renderer (batched draws) and the same frame one draw call per quad
-// with the blend state set as the quads need it. Each frame is timed in three parts: queue (clear
-// and queue the sprites), render (RenderFrame: upload, draw, present) and finish (until the GPU is
-// done). The two ways alternate repetition by repetition, so that the machine's load touches both
-// alike. The summary prints medians, the ratios, and whether both ways read back the same pixels
-// (the program fails when they do not). Run under tests/with_display.sh.
+// The sprite renderer on the machine's OpenGL. Frames made up here like the game's own (field,
+// battle, text windows), the field while the player walks, the limit case of 14,969 small quads,
+// an empty frame (clear and present alone) and one textured quad over the whole screen (the
+// yardstick of the others); and frames recorded from the game itself (bench/frames/: the start
+// town standing and walking, a cave floor standing and walking, a battle, a talk page, the field
+// menu). Each frame is drawn three ways: batched keeping the picture of the unchanged leading
+// quads (kept), batched drawing every quad (plain), and one draw call per quad with the blend
+// state set as the quads need it (per_quad); timed in three parts: queue (clear and queue the
+// sprites), render (upload, draw, present) and finish (until the GPU is done). The ways alternate
+// repetition by repetition, so that the machine's load touches them alike; a set's frames are
+// drawn in turn. The summary prints medians, mean and worst frame, and whether every way reads
+// back the same pixels on every frame of a set drawn in order (the program fails when they do
+// not). Run under tests/with_display.sh.
 //
-// The batched way keeps the picture of a frame's unchanged leading quads from one frame to the
-// next, so the frames that stand still show what a still screen costs; the walk (the map and its
-// people moving 4 pixels a frame, a new cell every 12 frames) shows the field while it moves.
+// The walk made up here moves the map and its people 4 pixels a frame, a new cell every 12 frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,8 +22,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game_frames.h"
 #include "os/gl_gpu.h"
 #include "os/host.h"
 #include "os/sdl_window.h"
@@ -249,23 +253,94 @@ void LimitFrame(CDx_Gr& g) {
   }
 }
 
-struct FrameDef {
-  const char* name;
-  void (*build)(CDx_Gr&);
-};
 // Nothing queued: the cost of clearing and presenting alone.
 void EmptyFrame(CDx_Gr&) {}
 
 // One opaque textured quad over the whole screen.
 void ScreenFrame(CDx_Gr& g) { g.QueueSprite(Quad(280, 0, 0, 1280, 720, 0, 0, 512, 288)); }
 
-const FrameDef kFrames[] = {{"empty", EmptyFrame},   {"screen", ScreenFrame},       {"field", FieldFrame},
-                            {"walk", FieldWalkFrame}, {"battle", BattleFrame}, {"text", TextFrame},
-                            {"limit", LimitFrame}};
+// A set of frames drawn in turn: made up here through the renderer's queue (`build`, the walk's
+// frame from g_walk), or recorded from the game (bench/frames/, see tools/record_frames) and handed
+// to the Gpu as the renderer handed them.
+struct FrameSet {
+  std::string name;
+  void (*build)(CDx_Gr&) = nullptr;
+  game_frames::FrameSet recorded;
+  int32_t Count() const { return build ? (build == FieldWalkFrame ? 36 : 8) : static_cast<int32_t>(recorded.frames.size()); }
+};
+std::vector<FrameSet> g_sets;
+
+const char* const kRecorded[] = {"town_stand", "town_walk", "cave_stand", "cave_walk", "battle", "talk", "field_menu"};
+
+// The recorded sets, their textures made on the bench's Gpu and the quads pointed at them.
+void LoadRecordedSets() {
+  for (const char* name : kRecorded) {
+    FrameSet set;
+    set.name = std::string("game_") + name;
+    const std::string path = std::string(LUNOR_SOURCE_DIR) + "/bench/frames/" + name + ".frames.gz";
+    if (!game_frames::Read(path, set.recorded) || set.recorded.frames.empty()) {
+      std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      continue;
+    }
+    std::map<uint32_t, os::GpuTexture> handles;
+    for (game_frames::Texture& t : set.recorded.textures) {
+      if (t.texels.empty()) t.texels.assign(static_cast<size_t>(t.width) * t.height, 0xC210);  // opaque grey
+      handles[t.handle] = g_rig->gpu.CreateTexture(t.slot, t.width, t.height, t.texels.data());
+      t.texels = {};
+    }
+    for (game_frames::Frame& f : set.recorded.frames)
+      for (os::GpuDraw& d : f.draws) d.texture = d.texture ? handles[d.texture] : 0;
+    g_sets.push_back(std::move(set));
+  }
+}
+
+// The three ways: the batched draw keeping the picture of unchanged leading quads, the batched
+// draw of every quad, one draw call per quad.
+enum Way { kKept = 0, kPlain = 1, kPerQuad = 2 };
+const char* const kWayNames[3] = {"kept", "plain", "per_quad"};
+
+void SetWay(Way way) {
+  g_rig->gpu.SetDrawMode(way == kPerQuad ? os::GlGpu::DrawMode::PerQuad : os::GlGpu::DrawMode::Batched);
+  g_rig->gpu.SetKeepPicture(way == kKept);
+}
+
+// Frame `index` of a set drawn one way: queue (clear and queue the sprites; recorded frames have
+// none), render (upload, draw, present) and finish (until the GPU is done), in milliseconds.
+struct Sample {
+  double queue, render, finish;
+  double Total() const { return queue + render + finish; }
+};
+Sample DrawFrame(const FrameSet& set, int32_t index, Way way) {
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  CDx_Gr& g = *g_rig->gr;
+  SetWay(way);
+  const auto t0 = Clock::now();
+  if (set.build) {
+    g_walk = index;
+    g.ClearSpriteQueue();
+    set.build(g);
+  }
+  const auto t1 = Clock::now();
+  if (set.build) {
+    g.RenderFrame();
+  } else {
+    const game_frames::Frame& f = set.recorded.frames[static_cast<size_t>(index) % set.recorded.frames.size()];
+    os::GpuFrame frame;
+    frame.vertices = f.vertices.data();
+    frame.draws = f.draws.data();
+    frame.quadCount = static_cast<int32_t>(f.draws.size());
+    g_rig->gpu.DrawFrame(frame);
+  }
+  const auto t2 = Clock::now();
+  g_rig->gpu.Finish();
+  const auto t3 = Clock::now();
+  return {ms(t0, t1), ms(t1, t2), ms(t2, t3)};
+}
 
 struct Figures {
-  double queue = 0, render = 0, finish = 0, total = 0;
-  int32_t draws = 0, quads = 0;
+  double queue = 0, render = 0, finish = 0, median = 0, mean = 0, worst = 0;
+  int32_t draws = 0, quads = 0, keptFrames = 0, frames = 0;
 };
 std::map<std::string, Figures> g_figures;
 
@@ -275,82 +350,74 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// One frame of one way, timed in its three parts (milliseconds).
-struct Sample {
-  double queue, render, finish;
-};
-Sample TimeFrame(const FrameDef& frame, os::GlGpu::DrawMode mode) {
-  using Clock = std::chrono::steady_clock;
-  const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-  CDx_Gr& g = *g_rig->gr;
-  g_rig->gpu.SetDrawMode(mode);
-  const auto t0 = Clock::now();
-  g.ClearSpriteQueue();
-  frame.build(g);
-  const auto t1 = Clock::now();
-  g.RenderFrame();
-  const auto t2 = Clock::now();
-  g_rig->gpu.Finish();
-  const auto t3 = Clock::now();
-  return {ms(t0, t1), ms(t1, t2), ms(t2, t3)};
-}
-
-// Both ways of one frame, alternating every repetition (so that a change of the machine's load
-// touches both alike).
-void RunFrame(benchmark::State& state, const FrameDef* frame) {
+// The three ways of each frame of a set, the set's frames in turn, the order of the ways turning
+// every repetition (so that a change of the machine's load touches all alike). The kept picture
+// sees the set's frames in order: the other ways leave it as it was.
+void RunSet(benchmark::State& state, const FrameSet* set) {
   if (!g_rig || !g_rig->ok) {
     state.SkipWithError("no OpenGL 3.3 context");
     return;
   }
-  using Mode = os::GlGpu::DrawMode;
-  std::vector<double> q[2], r[2], f[2], t[2];
-  int32_t draws[2] = {};
-  bool batchedFirst = true;
+  std::vector<double> q[3], r[3], f[3], t[3];
+  int32_t draws[3] = {}, quads[3] = {}, kept = 0;
+  int32_t index = 0;
   for (auto _ : state) {
     double total = 0;
-    for (int k = 0; k < 2; ++k) {
-      const int way = batchedFirst ? k : 1 - k;  // 0 batched, 1 per quad
-      const Sample x = TimeFrame(*frame, way == 0 ? Mode::Batched : Mode::PerQuad);
+    for (int k = 0; k < 3; ++k) {
+      const Way way = static_cast<Way>((index + k) % 3);
+      const Sample x = DrawFrame(*set, index, way);
       q[way].push_back(x.queue);
       r[way].push_back(x.render);
       f[way].push_back(x.finish);
-      t[way].push_back(x.queue + x.render + x.finish);
+      t[way].push_back(x.Total());
       draws[way] = g_rig->gpu.lastDrawCalls();
-      total += x.queue + x.render + x.finish;
+      quads[way] = g_rig->gpu.lastQuadsDrawn();
+      if (way == kKept && g_rig->gpu.lastKeptQuads() > 0) ++kept;
+      total += x.Total();
     }
-    batchedFirst = !batchedFirst;
-    ++g_walk;
+    ++index;
     state.SetIterationTime(total / 1000.0);
   }
-  for (int way = 0; way < 2; ++way) {
-    Figures fig{Median(q[way]), Median(r[way]), Median(f[way]), Median(t[way]), draws[way], g_rig->gr->quadCount};
-    g_figures[std::string(frame->name) + (way == 0 ? "/batched" : "/per_quad")] = fig;
+  for (int way = 0; way < 3; ++way) {
+    Figures fig{Median(q[way]), Median(r[way]), Median(f[way]), Median(t[way]), 0, 0, draws[way], quads[way],
+                way == kKept ? kept : 0, static_cast<int32_t>(t[way].size())};
+    for (double v : t[way]) {
+      fig.mean += v / static_cast<double>(t[way].size());
+      fig.worst = std::max(fig.worst, v);
+    }
+    g_figures[set->name + "/" + kWayNames[way]] = fig;
   }
-  state.counters["batched_ms"] = Median(t[0]);
-  state.counters["per_quad_ms"] = Median(t[1]);
-  state.counters["ratio"] = Median(t[1]) / Median(t[0]);
+  state.counters["kept_ms"] = Median(t[kKept]);
+  state.counters["plain_ms"] = Median(t[kPlain]);
+  state.counters["per_quad_ms"] = Median(t[kPerQuad]);
 }
 
-// Both ways must give the same picture.
-bool SamePixels(const FrameDef& frame) {
-  CDx_Gr& g = *g_rig->gr;
-  std::vector<uint32_t> a, b;
-  int32_t w = 0, h = 0;
-  g.ClearSpriteQueue();
-  frame.build(g);
+// Every way must give the same picture, frame by frame through the set in order, so that the
+// kept picture is checked in the state a frame of the game meets it (kept after earlier frames,
+// or drawn again). Returns the frames that differ; `keptFrames` counts those shown from a kept
+// picture.
+int32_t FramesThatDiffer(const FrameSet& set, int32_t& keptFrames) {
+  std::vector<uint32_t> pixels[3];
+  int32_t w = 0, h = 0, differ = 0;
+  keptFrames = 0;
   g_rig->gpu.SetKeepReadBack(true);
-  g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::Batched);
-  g.RenderFrame();
-  g_rig->gpu.ReadBack(a, w, h);
-  g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::PerQuad);
-  g.RenderFrame();
-  g_rig->gpu.ReadBack(b, w, h);
-  g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::Batched);
+  for (int32_t i = 0; i < set.Count(); ++i) {
+    for (int way = 0; way < 3; ++way) {
+      DrawFrame(set, i, static_cast<Way>(way));
+      if (way == kKept && g_rig->gpu.lastKeptQuads() > 0) ++keptFrames;
+      g_rig->gpu.ReadBack(pixels[way], w, h);
+    }
+    bool same = !pixels[kPerQuad].empty();
+    for (int way : {kKept, kPlain}) {
+      same = same && pixels[way].size() == pixels[kPerQuad].size();
+      for (size_t p = 0; same && p < pixels[way].size(); ++p)
+        same = ((pixels[way][p] ^ pixels[kPerQuad][p]) & 0xFFFFFF) == 0;  // colours (alpha is not shown)
+    }
+    differ += !same;
+  }
   g_rig->gpu.SetKeepReadBack(false);
-  if (a.empty() || a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if ((a[i] ^ b[i]) & 0xFFFFFF) return false;  // the colours (the target's alpha is not shown)
-  return true;
+  SetWay(kKept);
+  return differ;
 }
 
 }  // namespace
@@ -358,42 +425,60 @@ bool SamePixels(const FrameDef& frame) {
 int main(int argc, char** argv) {
   Rig rig;
   g_rig = &rig;
-  for (const FrameDef& f : kFrames)
-    benchmark::RegisterBenchmark((std::string("BM_Frame/") + f.name).c_str(), RunFrame, &f)
+  const std::pair<const char*, void (*)(CDx_Gr&)> made[] = {
+      {"empty", EmptyFrame},   {"screen", ScreenFrame}, {"field", FieldFrame}, {"walk", FieldWalkFrame},
+      {"battle", BattleFrame}, {"text", TextFrame},     {"limit", LimitFrame}};
+  for (const auto& [name, build] : made) {
+    FrameSet set;
+    set.name = name;
+    set.build = build;
+    g_sets.push_back(std::move(set));
+  }
+  if (rig.ok) LoadRecordedSets();
+  for (const FrameSet& s : g_sets)
+    benchmark::RegisterBenchmark(("BM_Frame/" + s.name).c_str(), RunSet, &s)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(2.0);
+        ->MinTime(s.build ? 2.0 : 3.0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!rig.ok) return 1;
 
   bool allSame = true;
-  std::printf("\n%-8s %-9s %8s %8s %8s %8s %7s %6s\n", "frame", "way", "queue", "render", "finish", "total",
-              "draws", "quads");
-  for (const FrameDef& f : kFrames) {
-    for (const char* way : {"batched", "per_quad"}) {
-      auto it = g_figures.find(std::string(f.name) + "/" + way);
+  std::printf("\n%-16s %-9s %7s %7s %7s %7s %7s %7s %6s %6s %9s\n", "frames", "way", "queue", "render", "finish",
+              "median", "mean", "worst", "draws", "quads", "kept");
+  for (const FrameSet& s : g_sets) {
+    for (const char* way : kWayNames) {
+      auto it = g_figures.find(s.name + "/" + way);
       if (it == g_figures.end()) continue;
       const Figures& x = it->second;
-      std::printf("%-8s %-9s %8.3f %8.3f %8.3f %8.3f %7d %6d\n", f.name, way, x.queue, x.render, x.finish, x.total,
-                  x.draws, x.quads);
+      std::printf("%-16s %-9s %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %6d %6d", s.name.c_str(), way, x.queue, x.render,
+                  x.finish, x.median, x.mean, x.worst, x.draws, x.quads);
+      if (way == kWayNames[kKept]) std::printf(" %4d/%-4d", x.keptFrames, x.frames);
+      std::printf("\n");
     }
-    auto b = g_figures.find(std::string(f.name) + "/batched");
-    auto p = g_figures.find(std::string(f.name) + "/per_quad");
-    const bool same = SamePixels(f);
-    allSame = allSame && same;
-    if (b != g_figures.end() && p != g_figures.end())
-      std::printf("%-8s per_quad / batched = %.2fx   read-backs %s\n", f.name, p->second.total / b->second.total,
-                  same ? "identical" : "DIFFER");
+    int32_t kept = 0;
+    const int32_t differ = FramesThatDiffer(s, kept);
+    allSame = allSame && differ == 0;
+    auto k = g_figures.find(s.name + "/kept");
+    auto p = g_figures.find(s.name + "/plain");
+    auto pq = g_figures.find(s.name + "/per_quad");
+    if (k != g_figures.end() && p != g_figures.end() && pq != g_figures.end())
+      std::printf("%-16s kept / plain = %.2fx (worst %.2fx), per_quad / plain = %.2fx\n", s.name.c_str(),
+                  k->second.median / p->second.median, k->second.worst / p->second.worst,
+                  pq->second.median / p->second.median);
+    std::printf("%-16s read-backs of %d frames in order: %s (kept picture on %d)\n", s.name.c_str(), s.Count(),
+                differ ? "DIFFER" : "identical", kept);
   }
-  for (const char* way : {"batched", "per_quad"}) {
+  for (const char* way : kWayNames) {
     auto field = g_figures.find(std::string("field/") + way);
     auto screen = g_figures.find(std::string("screen/") + way);
-    if (field != g_figures.end() && screen != g_figures.end() && screen->second.total > 0)
-      std::printf("field / screen (%s) = %.2fx\n", way, field->second.total / screen->second.total);
+    if (field != g_figures.end() && screen != g_figures.end() && screen->second.median > 0)
+      std::printf("field / screen (%s) = %.2fx\n", way, field->second.median / screen->second.median);
   }
-  std::printf("(milliseconds, medians; goals: realistic frames at most 4 ms, never slower than per quad; the field"
+  std::printf("(milliseconds per frame: medians of the parts, then median, mean and worst of the whole; kept: frames"
+              " shown from a kept picture; goals: realistic frames at most 4 ms, never slower than per quad; the field"
               " frame at most 2.5x the screen quad)\n");
   return allSame ? 0 : 1;
 }

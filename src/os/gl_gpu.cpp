@@ -543,6 +543,14 @@ void GlGpu::ReleaseTexture(GpuTexture texture) {
 // starts on the cleared target.
 void GlGpu::DrawBatched(const GpuFrame& frame, int32_t count, uint32_t target) {
   State& s = *s_;
+  if (!keepPicture_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, s.width, s.height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawRange(frame, 0, count, 0);
+    return;
+  }
   const int32_t run = FindMovingRun(frame, count);
 
   float dx = 0, dy = 0, pdx = 0, pdy = 0;

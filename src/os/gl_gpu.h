@@ -38,6 +38,9 @@ class GlGpu final : public Gpu {
   bool HasResetNotification() const;
 
   void SetDrawMode(DrawMode mode) { mode_ = mode; }
+  // Batched frames keep the picture of their unchanged leading quads (see DrawBatched); off,
+  // each draws all its quads and leaves the kept picture as it was.
+  void SetKeepPicture(bool keep) { keepPicture_ = keep; }
   DrawMode drawMode() const { return mode_; }
   bool HasDevice() const;
   // Waits until every command has run.
@@ -75,6 +78,7 @@ class GlGpu final : public Gpu {
   int32_t lastKeptQuads_ = 0;
   bool simulateLoss_ = false;
   bool keepReadBack_ = false;
+  bool keepPicture_ = true;
 };
 
 }  // namespace os
