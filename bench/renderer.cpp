@@ -3,14 +3,13 @@
 // an empty frame (clear and present alone) and one textured quad over the whole screen (the
 // yardstick of the others); and frames recorded from the game itself (bench/frames/: the start
 // town standing and walking, a cave floor standing and walking, a battle, a talk page, the field
-// menu). Each frame is drawn three ways: batched keeping the picture of the unchanged leading
-// quads (kept), batched drawing every quad (plain), and one draw call per quad with the blend
-// state set as the quads need it (per_quad); timed in three parts: queue (clear and queue the
-// sprites), render (upload, draw, present) and finish (until the GPU is done). The ways alternate
-// repetition by repetition, so that the machine's load touches them alike; a set's frames are
-// drawn in turn. The summary prints medians, mean and worst frame, and whether every way reads
-// back the same pixels on every frame of a set drawn in order (the program fails when they do
-// not). Run under tests/with_display.sh.
+// menu). Each frame is drawn by the renderer (batched draws) and one draw call per quad with the
+// blend state set as the quads need it (per_quad), timed in three parts: queue (clear and queue
+// the sprites), render (upload, draw, present) and finish (until the GPU is done). The two ways
+// alternate repetition by repetition, so that the machine's load touches both alike; a set's
+// frames are drawn in turn. The summary prints medians, mean and worst frame, and whether both
+// ways read back the same pixels on every frame of a set drawn in order (the program fails when
+// they do not). Run under tests/with_display.sh.
 //
 // The walk made up here moves the map and its people 4 pixels a frame, a new cell every 12 frames.
 #include <benchmark/benchmark.h>
@@ -294,14 +293,13 @@ void LoadRecordedSets() {
   }
 }
 
-// The three ways: the batched draw keeping the picture of unchanged leading quads, the batched
-// draw of every quad, one draw call per quad.
-enum Way { kKept = 0, kPlain = 1, kPerQuad = 2 };
-const char* const kWayNames[3] = {"kept", "plain", "per_quad"};
+// The two ways: batched draws, one draw call per quad.
+enum Way { kBatched = 0, kPerQuad = 1 };
+constexpr int kWays = 2;
+const char* const kWayNames[kWays] = {"batched", "per_quad"};
 
 void SetWay(Way way) {
   g_rig->gpu.SetDrawMode(way == kPerQuad ? os::GlGpu::DrawMode::PerQuad : os::GlGpu::DrawMode::Batched);
-  g_rig->gpu.SetKeepPicture(way == kKept);
 }
 
 // Frame `index` of a set drawn one way: queue (clear and queue the sprites; recorded frames have
@@ -340,7 +338,7 @@ Sample DrawFrame(const FrameSet& set, int32_t index, Way way) {
 
 struct Figures {
   double queue = 0, render = 0, finish = 0, median = 0, mean = 0, worst = 0;
-  int32_t draws = 0, quads = 0, keptFrames = 0, frames = 0;
+  int32_t draws = 0, quads = 0;
 };
 std::map<std::string, Figures> g_figures;
 
@@ -350,21 +348,20 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The three ways of each frame of a set, the set's frames in turn, the order of the ways turning
-// every repetition (so that a change of the machine's load touches all alike). The kept picture
-// sees the set's frames in order: the other ways leave it as it was.
+// Both ways of each frame of a set, the set's frames in turn, the order of the ways turning every
+// repetition (so that a change of the machine's load touches both alike).
 void RunSet(benchmark::State& state, const FrameSet* set) {
   if (!g_rig || !g_rig->ok) {
     state.SkipWithError("no OpenGL 3.3 context");
     return;
   }
-  std::vector<double> q[3], r[3], f[3], t[3];
-  int32_t draws[3] = {}, quads[3] = {}, kept = 0;
+  std::vector<double> q[kWays], r[kWays], f[kWays], t[kWays];
+  int32_t draws[kWays] = {}, quads[kWays] = {};
   int32_t index = 0;
   for (auto _ : state) {
     double total = 0;
-    for (int k = 0; k < 3; ++k) {
-      const Way way = static_cast<Way>((index + k) % 3);
+    for (int k = 0; k < kWays; ++k) {
+      const Way way = static_cast<Way>((index + k) % kWays);
       const Sample x = DrawFrame(*set, index, way);
       q[way].push_back(x.queue);
       r[way].push_back(x.render);
@@ -372,51 +369,44 @@ void RunSet(benchmark::State& state, const FrameSet* set) {
       t[way].push_back(x.Total());
       draws[way] = g_rig->gpu.lastDrawCalls();
       quads[way] = g_rig->gpu.lastQuadsDrawn();
-      if (way == kKept && g_rig->gpu.lastKeptQuads() > 0) ++kept;
       total += x.Total();
     }
     ++index;
     state.SetIterationTime(total / 1000.0);
   }
-  for (int way = 0; way < 3; ++way) {
-    Figures fig{Median(q[way]), Median(r[way]), Median(f[way]), Median(t[way]), 0, 0, draws[way], quads[way],
-                way == kKept ? kept : 0, static_cast<int32_t>(t[way].size())};
+  for (int way = 0; way < kWays; ++way) {
+    Figures fig{Median(q[way]), Median(r[way]), Median(f[way]), Median(t[way]), 0, 0, draws[way], quads[way]};
     for (double v : t[way]) {
       fig.mean += v / static_cast<double>(t[way].size());
       fig.worst = std::max(fig.worst, v);
     }
     g_figures[set->name + "/" + kWayNames[way]] = fig;
   }
-  state.counters["kept_ms"] = Median(t[kKept]);
-  state.counters["plain_ms"] = Median(t[kPlain]);
+  state.counters["batched_ms"] = Median(t[kBatched]);
   state.counters["per_quad_ms"] = Median(t[kPerQuad]);
+  state.counters["ratio"] = Median(t[kPerQuad]) / Median(t[kBatched]);
 }
 
-// Every way must give the same picture, frame by frame through the set in order, so that the
-// kept picture is checked in the state a frame of the game meets it (kept after earlier frames,
-// or drawn again). Returns the frames that differ; `keptFrames` counts those shown from a kept
-// picture.
-int32_t FramesThatDiffer(const FrameSet& set, int32_t& keptFrames) {
-  std::vector<uint32_t> pixels[3];
+// Both ways must give the same picture, frame by frame through the set in order, so that each
+// frame is drawn in the state a frame of the game meets (after the frames before it). Returns
+// the frames that differ.
+int32_t FramesThatDiffer(const FrameSet& set) {
+  std::vector<uint32_t> pixels[kWays];
   int32_t w = 0, h = 0, differ = 0;
-  keptFrames = 0;
   g_rig->gpu.SetKeepReadBack(true);
   for (int32_t i = 0; i < set.Count(); ++i) {
-    for (int way = 0; way < 3; ++way) {
+    for (int way = 0; way < kWays; ++way) {
       DrawFrame(set, i, static_cast<Way>(way));
-      if (way == kKept && g_rig->gpu.lastKeptQuads() > 0) ++keptFrames;
       g_rig->gpu.ReadBack(pixels[way], w, h);
     }
-    bool same = !pixels[kPerQuad].empty();
-    for (int way : {kKept, kPlain}) {
-      same = same && pixels[way].size() == pixels[kPerQuad].size();
-      for (size_t p = 0; same && p < pixels[way].size(); ++p)
-        same = ((pixels[way][p] ^ pixels[kPerQuad][p]) & 0xFFFFFF) == 0;  // colours (alpha is not shown)
-    }
+    const std::vector<uint32_t>& a = pixels[kBatched];
+    const std::vector<uint32_t>& b = pixels[kPerQuad];
+    bool same = !a.empty() && a.size() == b.size();
+    for (size_t p = 0; same && p < a.size(); ++p) same = ((a[p] ^ b[p]) & 0xFFFFFF) == 0;  // colours (alpha is not shown)
     differ += !same;
   }
   g_rig->gpu.SetKeepReadBack(false);
-  SetWay(kKept);
+  SetWay(kBatched);
   return differ;
 }
 
@@ -446,30 +436,25 @@ int main(int argc, char** argv) {
   if (!rig.ok) return 1;
 
   bool allSame = true;
-  std::printf("\n%-16s %-9s %7s %7s %7s %7s %7s %7s %6s %6s %9s\n", "frames", "way", "queue", "render", "finish",
-              "median", "mean", "worst", "draws", "quads", "kept");
+  std::printf("\n%-16s %-9s %7s %7s %7s %7s %7s %7s %6s %6s\n", "frames", "way", "queue", "render", "finish",
+              "median", "mean", "worst", "draws", "quads");
   for (const FrameSet& s : g_sets) {
     for (const char* way : kWayNames) {
       auto it = g_figures.find(s.name + "/" + way);
       if (it == g_figures.end()) continue;
       const Figures& x = it->second;
-      std::printf("%-16s %-9s %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %6d %6d", s.name.c_str(), way, x.queue, x.render,
-                  x.finish, x.median, x.mean, x.worst, x.draws, x.quads);
-      if (way == kWayNames[kKept]) std::printf(" %4d/%-4d", x.keptFrames, x.frames);
-      std::printf("\n");
+      std::printf("%-16s %-9s %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %6d %6d\n", s.name.c_str(), way, x.queue,
+                  x.render, x.finish, x.median, x.mean, x.worst, x.draws, x.quads);
     }
-    int32_t kept = 0;
-    const int32_t differ = FramesThatDiffer(s, kept);
+    const int32_t differ = FramesThatDiffer(s);
     allSame = allSame && differ == 0;
-    auto k = g_figures.find(s.name + "/kept");
-    auto p = g_figures.find(s.name + "/plain");
-    auto pq = g_figures.find(s.name + "/per_quad");
-    if (k != g_figures.end() && p != g_figures.end() && pq != g_figures.end())
-      std::printf("%-16s kept / plain = %.2fx (worst %.2fx), per_quad / plain = %.2fx\n", s.name.c_str(),
-                  k->second.median / p->second.median, k->second.worst / p->second.worst,
-                  pq->second.median / p->second.median);
-    std::printf("%-16s read-backs of %d frames in order: %s (kept picture on %d)\n", s.name.c_str(), s.Count(),
-                differ ? "DIFFER" : "identical", kept);
+    auto b = g_figures.find(s.name + "/batched");
+    auto p = g_figures.find(s.name + "/per_quad");
+    if (b != g_figures.end() && p != g_figures.end())
+      std::printf("%-16s per_quad / batched = %.2fx (worst %.2fx)\n", s.name.c_str(),
+                  p->second.median / b->second.median, p->second.worst / b->second.worst);
+    std::printf("%-16s read-backs of %d frames in order: %s\n", s.name.c_str(), s.Count(),
+                differ ? "DIFFER" : "identical");
   }
   for (const char* way : kWayNames) {
     auto field = g_figures.find(std::string("field/") + way);
@@ -477,8 +462,7 @@ int main(int argc, char** argv) {
     if (field != g_figures.end() && screen != g_figures.end() && screen->second.median > 0)
       std::printf("field / screen (%s) = %.2fx\n", way, field->second.median / screen->second.median);
   }
-  std::printf("(milliseconds per frame: medians of the parts, then median, mean and worst of the whole; kept: frames"
-              " shown from a kept picture; goals: realistic frames at most 4 ms, never slower than per quad; the field"
+  std::printf("(milliseconds per frame: medians of the parts, then median, mean and worst of the whole; goals: realistic frames at most 4 ms, never slower than per quad; the field"
               " frame at most 2.5x the screen quad)\n");
   return allSame ? 0 : 1;
 }

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <utility>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "game/characters.h"
 #include "game/game.h"
@@ -47,7 +47,6 @@ struct Player {
   os::FtFontRasterizer font{host.files};
   Shell shell{Shell::Hooks{RunScene, {}}};
   fs::path out;
-  int32_t held = -1;
 
   Player(const fs::path& exe, const fs::path& outFolder) : out(outFolder) {
     pad.connected.fill(false);
@@ -82,10 +81,11 @@ struct Player {
     Frame();
   }
 
-  // `frames` frames with these keys held, each as the Gpu got it, into <name>.frames.gz.
+  // `frames` frames, each with the key `key` gives held (none without it), each as the Gpu got
+  // it, into <name>.frames.gz.
   void Record(const std::string& name, int frames, const std::function<int32_t()>& key = {}) {
     game_frames::FrameSet set;
-    std::map<uint32_t, bool> used;
+    std::set<uint32_t> used;
     for (int i = 0; i < frames; ++i) {
       const int32_t before = host.gpu.frames;
       const int32_t k = key ? key() : 0;
@@ -95,11 +95,11 @@ struct Player {
       for (const fake::RecordingGpu::Quad& q : host.gpu.lastFrame) {
         f.draws.push_back(q.draw);
         for (const os::GpuVertex& v : q.v) f.vertices.push_back(v);
-        used[q.draw.texture] = true;
+        used.insert(q.draw.texture);
       }
       set.frames.push_back(std::move(f));
     }
-    for (const auto& [handle, _] : used) {
+    for (uint32_t handle : used) {
       const fake::RecordingGpu::Texture* t = host.gpu.Of(handle);
       if (!t) continue;
       set.textures.push_back({handle, t->slot, t->width, t->height, t->texels});
@@ -130,7 +130,7 @@ struct Player {
     return Until([&] { return OnField(); }, 300) && (Idle(30), true);
   }
 
-  // A walk to and fro along `axis` (left/right or up/down): the key held turns round where the
+  // A walk to and fro, left and right or up and down: the key held turns round where the
   // leader stands still a frame (a wall, a person); it never leads through an exit as long as
   // the first way it takes has none.
   std::function<int32_t()> Patrol(bool horizontal) {
@@ -221,10 +221,10 @@ int Cave(const fs::path& exe, const fs::path& out) {
   if (p.m().sceneId != kSceneBattle) return 6;
   if (!p.Until([&] { return p.m().fadeAlpha == 0; }, 600)) return 7;
   for (int i = 0; i < 600 && p.m().menuState.windowState[kMenuSlotCommand] < kBtlOpen; ++i) p.Frame();
-  std::printf("battle command window %d scene %d\n", p.m().menuState.windowState[kMenuSlotCommand], p.m().sceneId);
+  if (p.m().sceneId != kSceneBattle || p.m().menuState.windowState[kMenuSlotCommand] < kBtlOpen) return 8;
   p.Idle(20);
   p.Record("battle", 60);
-  return p.shell.Finish(Shell::Step::Quit) == 0 ? 0 : 8;
+  return p.shell.Finish(Shell::Step::Quit) == 0 ? 0 : 9;
 }
 
 }  // namespace
