@@ -271,14 +271,17 @@ std::vector<FrameSet> g_sets;
 
 const char* const kRecorded[] = {"town_stand", "town_walk", "cave_stand", "cave_walk", "battle", "talk", "field_menu"};
 
-// The recorded sets, their textures made on the bench's Gpu and the quads pointed at them.
-void LoadRecordedSets() {
+// The recorded sets, their textures made on the bench's Gpu and the quads pointed at them; false
+// when one cannot be read.
+bool LoadRecordedSets() {
+  bool all = true;
   for (const char* name : kRecorded) {
     FrameSet set;
     set.name = std::string("game_") + name;
     const std::string path = std::string(LUNOR_SOURCE_DIR) + "/bench/frames/" + name + ".frames.gz";
     if (!game_frames::Read(path, set.recorded) || set.recorded.frames.empty()) {
       std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      all = false;
       continue;
     }
     std::map<uint32_t, os::GpuTexture> handles;
@@ -291,6 +294,7 @@ void LoadRecordedSets() {
       for (os::GpuDraw& d : f.draws) d.texture = d.texture ? handles[d.texture] : 0;
     g_sets.push_back(std::move(set));
   }
+  return all;
 }
 
 // The two ways: batched draws, one draw call per quad.
@@ -424,7 +428,7 @@ int main(int argc, char** argv) {
     set.build = build;
     g_sets.push_back(std::move(set));
   }
-  if (rig.ok) LoadRecordedSets();
+  const bool recorded = rig.ok && LoadRecordedSets();
   for (const FrameSet& s : g_sets)
     benchmark::RegisterBenchmark(("BM_Frame/" + s.name).c_str(), RunSet, &s)
         ->UseManualTime()
@@ -464,5 +468,5 @@ int main(int argc, char** argv) {
   }
   std::printf("(milliseconds per frame: medians of the parts, then median, mean and worst of the whole; goals: realistic frames at most 4 ms, never slower than per quad; the field"
               " frame at most 2.5x the screen quad)\n");
-  return allSame ? 0 : 1;
+  return allSame && recorded ? 0 : 1;
 }
