@@ -1,16 +1,17 @@
-// The sprite renderer on the machine's OpenGL: three frames like the game's own (field, battle,
-// text windows), the field while the player walks, the limit case of 14,969 small quads, an empty
-// frame (clear and present alone) and one textured quad over the whole screen (the yardstick of
-// the others), each drawn by the renderer (batched draws) and the same frame one draw call per quad
-// with the blend state set as the quads need it. Each frame is timed in three parts: queue (clear
-// and queue the sprites), render (RenderFrame: upload, draw, present) and finish (until the GPU is
-// done). The two ways alternate repetition by repetition, so that the machine's load touches both
-// alike. The summary prints medians, the ratios, and whether both ways read back the same pixels
-// (the program fails when they do not). Run under tests/with_display.sh.
+// The sprite renderer on the machine's OpenGL. Frames made up here like the game's own (field,
+// battle, text windows), the field while the player walks, the limit case of 14,969 small quads,
+// an empty frame (clear and present alone) and one textured quad over the whole screen (the
+// yardstick of the others); and frames recorded from the game itself (bench/frames/: the start
+// town standing and walking, a cave floor standing and walking, a battle, a talk page, the field
+// menu). Each frame is drawn by the renderer (batched draws) and one draw call per quad with the
+// blend state set as the quads need it (per_quad), timed in three parts: queue (clear and queue
+// the sprites), render (upload, draw, present) and finish (until the GPU is done). The two ways
+// alternate repetition by repetition, so that the machine's load touches both alike; a set's
+// frames are drawn in turn. The summary prints medians, mean and worst frame, and whether both
+// ways read back the same pixels on every frame of a set drawn in order (the program fails when
+// they do not). Run under tests/with_display.sh.
 //
-// The batched way keeps the picture of a frame's unchanged leading quads from one frame to the
-// next, so the frames that stand still show what a still screen costs; the walk (the map and its
-// people moving 4 pixels a frame, a new cell every 12 frames) shows the field while it moves.
+// The walk made up here moves the map and its people 4 pixels a frame, a new cell every 12 frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,8 +21,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game_frames.h"
 #include "os/gl_gpu.h"
 #include "os/host.h"
 #include "os/sdl_window.h"
@@ -249,22 +252,96 @@ void LimitFrame(CDx_Gr& g) {
   }
 }
 
-struct FrameDef {
-  const char* name;
-  void (*build)(CDx_Gr&);
-};
 // Nothing queued: the cost of clearing and presenting alone.
 void EmptyFrame(CDx_Gr&) {}
 
 // One opaque textured quad over the whole screen.
 void ScreenFrame(CDx_Gr& g) { g.QueueSprite(Quad(280, 0, 0, 1280, 720, 0, 0, 512, 288)); }
 
-const FrameDef kFrames[] = {{"empty", EmptyFrame},   {"screen", ScreenFrame},       {"field", FieldFrame},
-                            {"walk", FieldWalkFrame}, {"battle", BattleFrame}, {"text", TextFrame},
-                            {"limit", LimitFrame}};
+// A set of frames drawn in turn: made up here through the renderer's queue (`build`, the walk's
+// frame from g_walk), or recorded from the game (bench/frames/, see tools/record_frames) and handed
+// to the Gpu as the renderer handed them.
+struct FrameSet {
+  std::string name;
+  void (*build)(CDx_Gr&) = nullptr;
+  game_frames::FrameSet recorded;
+  int32_t Count() const { return build ? (build == FieldWalkFrame ? 36 : 8) : static_cast<int32_t>(recorded.frames.size()); }
+};
+std::vector<FrameSet> g_sets;
+
+const char* const kRecorded[] = {"town_stand", "town_walk", "cave_stand", "cave_walk", "battle", "talk", "field_menu"};
+
+// The recorded sets, their textures made on the bench's Gpu and the quads pointed at them; false
+// when one cannot be read.
+bool LoadRecordedSets() {
+  bool all = true;
+  for (const char* name : kRecorded) {
+    FrameSet set;
+    set.name = std::string("game_") + name;
+    const std::string path = std::string(LUNOR_SOURCE_DIR) + "/bench/frames/" + name + ".frames.gz";
+    if (!game_frames::Read(path, set.recorded) || set.recorded.frames.empty()) {
+      std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      all = false;
+      continue;
+    }
+    std::map<uint32_t, os::GpuTexture> handles;
+    for (game_frames::Texture& t : set.recorded.textures) {
+      if (t.texels.empty()) t.texels.assign(static_cast<size_t>(t.width) * t.height, 0xC210);  // opaque grey
+      handles[t.handle] = g_rig->gpu.CreateTexture(t.slot, t.width, t.height, t.texels.data());
+      t.texels = {};
+    }
+    for (game_frames::Frame& f : set.recorded.frames)
+      for (os::GpuDraw& d : f.draws) d.texture = d.texture ? handles[d.texture] : 0;
+    g_sets.push_back(std::move(set));
+  }
+  return all;
+}
+
+// The two ways: batched draws, one draw call per quad.
+enum Way { kBatched = 0, kPerQuad = 1 };
+constexpr int kWays = 2;
+const char* const kWayNames[kWays] = {"batched", "per_quad"};
+
+void SetWay(Way way) {
+  g_rig->gpu.SetDrawMode(way == kPerQuad ? os::GlGpu::DrawMode::PerQuad : os::GlGpu::DrawMode::Batched);
+}
+
+// Frame `index` of a set drawn one way: queue (clear and queue the sprites; recorded frames have
+// none), render (upload, draw, present) and finish (until the GPU is done), in milliseconds.
+struct Sample {
+  double queue, render, finish;
+  double Total() const { return queue + render + finish; }
+};
+Sample DrawFrame(const FrameSet& set, int32_t index, Way way) {
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  CDx_Gr& g = *g_rig->gr;
+  SetWay(way);
+  const auto t0 = Clock::now();
+  if (set.build) {
+    g_walk = index;
+    g.ClearSpriteQueue();
+    set.build(g);
+  }
+  const auto t1 = Clock::now();
+  if (set.build) {
+    g.RenderFrame();
+  } else {
+    const game_frames::Frame& f = set.recorded.frames[static_cast<size_t>(index) % set.recorded.frames.size()];
+    os::GpuFrame frame;
+    frame.vertices = f.vertices.data();
+    frame.draws = f.draws.data();
+    frame.quadCount = static_cast<int32_t>(f.draws.size());
+    g_rig->gpu.DrawFrame(frame);
+  }
+  const auto t2 = Clock::now();
+  g_rig->gpu.Finish();
+  const auto t3 = Clock::now();
+  return {ms(t0, t1), ms(t1, t2), ms(t2, t3)};
+}
 
 struct Figures {
-  double queue = 0, render = 0, finish = 0, total = 0;
+  double queue = 0, render = 0, finish = 0, median = 0, mean = 0, worst = 0;
   int32_t draws = 0, quads = 0;
 };
 std::map<std::string, Figures> g_figures;
@@ -275,82 +352,66 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// One frame of one way, timed in its three parts (milliseconds).
-struct Sample {
-  double queue, render, finish;
-};
-Sample TimeFrame(const FrameDef& frame, os::GlGpu::DrawMode mode) {
-  using Clock = std::chrono::steady_clock;
-  const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-  CDx_Gr& g = *g_rig->gr;
-  g_rig->gpu.SetDrawMode(mode);
-  const auto t0 = Clock::now();
-  g.ClearSpriteQueue();
-  frame.build(g);
-  const auto t1 = Clock::now();
-  g.RenderFrame();
-  const auto t2 = Clock::now();
-  g_rig->gpu.Finish();
-  const auto t3 = Clock::now();
-  return {ms(t0, t1), ms(t1, t2), ms(t2, t3)};
-}
-
-// Both ways of one frame, alternating every repetition (so that a change of the machine's load
-// touches both alike).
-void RunFrame(benchmark::State& state, const FrameDef* frame) {
+// Both ways of each frame of a set, the set's frames in turn, the order of the ways turning every
+// repetition (so that a change of the machine's load touches both alike).
+void RunSet(benchmark::State& state, const FrameSet* set) {
   if (!g_rig || !g_rig->ok) {
     state.SkipWithError("no OpenGL 3.3 context");
     return;
   }
-  using Mode = os::GlGpu::DrawMode;
-  std::vector<double> q[2], r[2], f[2], t[2];
-  int32_t draws[2] = {};
-  bool batchedFirst = true;
+  std::vector<double> q[kWays], r[kWays], f[kWays], t[kWays];
+  int32_t draws[kWays] = {}, quads[kWays] = {};
+  int32_t index = 0;
   for (auto _ : state) {
     double total = 0;
-    for (int k = 0; k < 2; ++k) {
-      const int way = batchedFirst ? k : 1 - k;  // 0 batched, 1 per quad
-      const Sample x = TimeFrame(*frame, way == 0 ? Mode::Batched : Mode::PerQuad);
+    for (int k = 0; k < kWays; ++k) {
+      const Way way = static_cast<Way>((index + k) % kWays);
+      const Sample x = DrawFrame(*set, index, way);
       q[way].push_back(x.queue);
       r[way].push_back(x.render);
       f[way].push_back(x.finish);
-      t[way].push_back(x.queue + x.render + x.finish);
+      t[way].push_back(x.Total());
       draws[way] = g_rig->gpu.lastDrawCalls();
-      total += x.queue + x.render + x.finish;
+      quads[way] = g_rig->gpu.lastQuadsDrawn();
+      total += x.Total();
     }
-    batchedFirst = !batchedFirst;
-    ++g_walk;
+    ++index;
     state.SetIterationTime(total / 1000.0);
   }
-  for (int way = 0; way < 2; ++way) {
-    Figures fig{Median(q[way]), Median(r[way]), Median(f[way]), Median(t[way]), draws[way], g_rig->gr->quadCount};
-    g_figures[std::string(frame->name) + (way == 0 ? "/batched" : "/per_quad")] = fig;
+  for (int way = 0; way < kWays; ++way) {
+    Figures fig{Median(q[way]), Median(r[way]), Median(f[way]), Median(t[way]), 0, 0, draws[way], quads[way]};
+    for (double v : t[way]) {
+      fig.mean += v / static_cast<double>(t[way].size());
+      fig.worst = std::max(fig.worst, v);
+    }
+    g_figures[set->name + "/" + kWayNames[way]] = fig;
   }
-  state.counters["batched_ms"] = Median(t[0]);
-  state.counters["per_quad_ms"] = Median(t[1]);
-  state.counters["ratio"] = Median(t[1]) / Median(t[0]);
+  state.counters["batched_ms"] = Median(t[kBatched]);
+  state.counters["per_quad_ms"] = Median(t[kPerQuad]);
+  state.counters["ratio"] = Median(t[kPerQuad]) / Median(t[kBatched]);
 }
 
-// Both ways must give the same picture.
-bool SamePixels(const FrameDef& frame) {
-  CDx_Gr& g = *g_rig->gr;
-  std::vector<uint32_t> a, b;
-  int32_t w = 0, h = 0;
-  g.ClearSpriteQueue();
-  frame.build(g);
+// Both ways must give the same picture, frame by frame through the set in order, so that each
+// frame is drawn in the state a frame of the game meets (after the frames before it). Returns
+// the frames that differ.
+int32_t FramesThatDiffer(const FrameSet& set) {
+  std::vector<uint32_t> pixels[kWays];
+  int32_t w = 0, h = 0, differ = 0;
   g_rig->gpu.SetKeepReadBack(true);
-  g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::Batched);
-  g.RenderFrame();
-  g_rig->gpu.ReadBack(a, w, h);
-  g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::PerQuad);
-  g.RenderFrame();
-  g_rig->gpu.ReadBack(b, w, h);
-  g_rig->gpu.SetDrawMode(os::GlGpu::DrawMode::Batched);
+  for (int32_t i = 0; i < set.Count(); ++i) {
+    for (int way = 0; way < kWays; ++way) {
+      DrawFrame(set, i, static_cast<Way>(way));
+      g_rig->gpu.ReadBack(pixels[way], w, h);
+    }
+    const std::vector<uint32_t>& a = pixels[kBatched];
+    const std::vector<uint32_t>& b = pixels[kPerQuad];
+    bool same = !a.empty() && a.size() == b.size();
+    for (size_t p = 0; same && p < a.size(); ++p) same = ((a[p] ^ b[p]) & 0xFFFFFF) == 0;  // colours (alpha is not shown)
+    differ += !same;
+  }
   g_rig->gpu.SetKeepReadBack(false);
-  if (a.empty() || a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if ((a[i] ^ b[i]) & 0xFFFFFF) return false;  // the colours (the target's alpha is not shown)
-  return true;
+  SetWay(kBatched);
+  return differ;
 }
 
 }  // namespace
@@ -358,42 +419,54 @@ bool SamePixels(const FrameDef& frame) {
 int main(int argc, char** argv) {
   Rig rig;
   g_rig = &rig;
-  for (const FrameDef& f : kFrames)
-    benchmark::RegisterBenchmark((std::string("BM_Frame/") + f.name).c_str(), RunFrame, &f)
+  const std::pair<const char*, void (*)(CDx_Gr&)> made[] = {
+      {"empty", EmptyFrame},   {"screen", ScreenFrame}, {"field", FieldFrame}, {"walk", FieldWalkFrame},
+      {"battle", BattleFrame}, {"text", TextFrame},     {"limit", LimitFrame}};
+  for (const auto& [name, build] : made) {
+    FrameSet set;
+    set.name = name;
+    set.build = build;
+    g_sets.push_back(std::move(set));
+  }
+  const bool recorded = rig.ok && LoadRecordedSets();
+  for (const FrameSet& s : g_sets)
+    benchmark::RegisterBenchmark(("BM_Frame/" + s.name).c_str(), RunSet, &s)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(2.0);
+        ->MinTime(s.build ? 2.0 : 3.0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!rig.ok) return 1;
 
   bool allSame = true;
-  std::printf("\n%-8s %-9s %8s %8s %8s %8s %7s %6s\n", "frame", "way", "queue", "render", "finish", "total",
-              "draws", "quads");
-  for (const FrameDef& f : kFrames) {
-    for (const char* way : {"batched", "per_quad"}) {
-      auto it = g_figures.find(std::string(f.name) + "/" + way);
+  std::printf("\n%-16s %-9s %7s %7s %7s %7s %7s %7s %6s %6s\n", "frames", "way", "queue", "render", "finish",
+              "median", "mean", "worst", "draws", "quads");
+  for (const FrameSet& s : g_sets) {
+    for (const char* way : kWayNames) {
+      auto it = g_figures.find(s.name + "/" + way);
       if (it == g_figures.end()) continue;
       const Figures& x = it->second;
-      std::printf("%-8s %-9s %8.3f %8.3f %8.3f %8.3f %7d %6d\n", f.name, way, x.queue, x.render, x.finish, x.total,
-                  x.draws, x.quads);
+      std::printf("%-16s %-9s %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %6d %6d\n", s.name.c_str(), way, x.queue,
+                  x.render, x.finish, x.median, x.mean, x.worst, x.draws, x.quads);
     }
-    auto b = g_figures.find(std::string(f.name) + "/batched");
-    auto p = g_figures.find(std::string(f.name) + "/per_quad");
-    const bool same = SamePixels(f);
-    allSame = allSame && same;
+    const int32_t differ = FramesThatDiffer(s);
+    allSame = allSame && differ == 0;
+    auto b = g_figures.find(s.name + "/batched");
+    auto p = g_figures.find(s.name + "/per_quad");
     if (b != g_figures.end() && p != g_figures.end())
-      std::printf("%-8s per_quad / batched = %.2fx   read-backs %s\n", f.name, p->second.total / b->second.total,
-                  same ? "identical" : "DIFFER");
+      std::printf("%-16s per_quad / batched = %.2fx (worst %.2fx)\n", s.name.c_str(),
+                  p->second.median / b->second.median, p->second.worst / b->second.worst);
+    std::printf("%-16s read-backs of %d frames in order: %s\n", s.name.c_str(), s.Count(),
+                differ ? "DIFFER" : "identical");
   }
-  for (const char* way : {"batched", "per_quad"}) {
+  for (const char* way : kWayNames) {
     auto field = g_figures.find(std::string("field/") + way);
     auto screen = g_figures.find(std::string("screen/") + way);
-    if (field != g_figures.end() && screen != g_figures.end() && screen->second.total > 0)
-      std::printf("field / screen (%s) = %.2fx\n", way, field->second.total / screen->second.total);
+    if (field != g_figures.end() && screen != g_figures.end() && screen->second.median > 0)
+      std::printf("field / screen (%s) = %.2fx\n", way, field->second.median / screen->second.median);
   }
-  std::printf("(milliseconds, medians; goals: realistic frames at most 4 ms, never slower than per quad; the field"
+  std::printf("(milliseconds per frame: medians of the parts, then median, mean and worst of the whole; goals: realistic frames at most 4 ms, never slower than per quad; the field"
               " frame at most 2.5x the screen quad)\n");
-  return allSame ? 0 : 1;
+  return allSame && recorded ? 0 : 1;
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -322,77 +321,6 @@ TEST_F(GlRender, QuadsThatCannotChangeAPixelAreLeftOut) {
   EXPECT_EQ(At(0, 220) & 0xFFFFFF, sprite);
   EXPECT_EQ(At(320, 719) & 0xFFFFFF, sprite);
   EXPECT_EQ(At(0, 310) & 0xFFFFFF, sprite);
-}
-
-// Tile planes as the field draws them, under figures that stay on the screen: the batched way
-// keeps the picture of the unchanged leading quads and copies it in, moved as the map moved.
-// Every frame must read back as the per-quad way draws it.
-TEST_F(GlRender, KeptPictureOfUnchangedLeadingQuadsDrawsTheSame) {
-  // A tile sheet of 16 x 16 cells with transparent holes; a sheet of figures.
-  std::vector<uint16_t> tiles(512 * 512), figures(512 * 512);
-  for (int y = 0; y < 512; ++y)
-    for (int x = 0; x < 512; ++x) {
-      const int cell = (y / 16) * 32 + x / 16;
-      const bool hole = cell % 3 == 1 && (x % 16 - 8) * (x % 16 - 8) + (y % 16 - 8) * (y % 16 - 8) > 40;
-      tiles[y * 512 + x] = hole ? 0 : Texel((cell * 7 + x) % 32, (cell * 13 + y) % 32, (x ^ y) % 32);
-      figures[y * 512 + x] = (x + y) % 5 ? Texel(x % 32, 31 - y % 32, 9) : 0;
-    }
-  Upload(160, 512, tiles);
-  Upload(163, 512, tiles);
-  Upload(184, 512, figures);
-  int32_t shiftX = 0, shiftY = 0, firstCol = 0, animated = 0;
-  const auto queueFrame = [&] {
-    gr->ClearSpriteQueue();
-    const struct { int32_t slot; uint32_t color; int32_t every; } planes[] = {
-        {160, 0xFFFFFFFF, 1}, {160, 0xFFFFFFFF, 3}, {163, 0x7FFFFFFF, 4}, {160, 0xFFFFFFFF, 5}};
-    for (int p = 0; p < 4; ++p)
-      for (int row = 0; row < 17; ++row)
-        for (int col = 0; col < 28; ++col) {
-          const int mapCol = col + firstCol;
-          if ((mapCol * 7 + row * 3 + p) % planes[p].every) continue;
-          int id = (mapCol * 5 + row * 11 + p * 3) % 1024;
-          if (p == 1 && row == 8 && col == 12) id += animated;
-          gr->QueueSprite(PlainSprite(planes[p].slot, -32 + 48 * col - shiftX, -48 + 48 * row - shiftY, 48, 48,
-                                      (id % 32) * 16, (id / 32) * 16, 16, 16, planes[p].color));
-        }
-    // Figures that stay where they are, and a translucent window with text.
-    gr->QueueSprite(PlainSprite(184, 616, 336, 48, 72, 48, 72, 48, 72));
-    gr->QueueSprite(PlainSprite(184, 16, 480, 1248, 224, 0, 0, 64, 64, 0xC0FFFFFF));
-    for (int i = 0; i < 30; ++i) gr->QueueSprite(PlainSprite(184, 40 + 26 * i, 520, 25, 25, 25 * i, 100, 25, 25));
-  };
-  struct Step {
-    const char* name;
-    std::function<void()> change;
-    bool kept;  // the frame shows a kept picture
-  };
-  const Step steps[] = {
-      {"first frame", [] {}, false},
-      {"unchanged", [] {}, true},
-      {"scrolled right by 4", [&] { shiftX += 4; }, true},
-      {"scrolled down and left", [&] { shiftY += 4, shiftX -= 9; }, true},
-      {"scrolled a whole cell: other quads", [&] { shiftX = 0, shiftY = 0, ++firstCol; }, false},
-      {"then unchanged", [] {}, true},
-      {"a tile of the second plane animates: the run before it is kept", [&] { ++animated; }, true},
-      {"unchanged after the animation", [] {}, true},
-      {"the tile sheet is loaded again", [&] {
-         tiles[72 * 512 + 408] = Texel(31, 31, 31);  // in the cell of the middle tile of plane 0
-         Upload(160, 512, tiles);
-       }, false},
-      {"unchanged after the load", [] {}, true},
-      {"scrolled up by 47", [&] { shiftY -= 47; }, true},
-  };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.name);
-    step.change();
-    queueFrame();
-    rig->gpu.SetDrawMode(os::GlGpu::DrawMode::Batched);
-    Render();
-    EXPECT_EQ(rig->gpu.lastKeptQuads() > 0, step.kept);
-    const std::vector<uint32_t> batched = pixels;
-    rig->gpu.SetDrawMode(os::GlGpu::DrawMode::PerQuad);
-    Render();
-    EXPECT_TRUE(SameColours(pixels, batched));
-  }
 }
 
 TEST_F(GlRender, BackBufferKeepsItsSizeWhenTheWindowChanges) {

@@ -19,15 +19,6 @@ constexpr int32_t kMaxQuads = 14970;  // the renderer's queue, overflow element 
 // A long frame is handed on in parts of about this many quads: a software rasterizer then draws
 // one part while the next is being set up.
 constexpr int32_t kFlushQuads = 800;
-// The kept picture of the leading quads (see DrawBatched): the pixels it has beyond each side of
-// the back buffer (the field's spare ring of cells and a step of scrolling), the share of a screen
-// of pixels a run must draw to be worth it, and the quads a run must have grown by, over several
-// frames, before it is drawn again longer.
-constexpr int32_t kKeptMargin = 96;
-constexpr float kKeptScreens = 1.5f;
-constexpr int32_t kKeptGrowQuads = 256;
-constexpr int32_t kKeptGrowFrames = 4;
-
 // Textures of the two slot sizes are layers of array textures ("chunks"), so that quads of
 // different slots can share a draw; a chunk is made when the first of its layers is needed.
 struct PoolShape {
@@ -48,7 +39,6 @@ struct TextureInfo {
   bool array = false;  // a layer of a chunk, else a 2D texture of its own
   GLuint name = 0;     // the chunk or the 2D texture
   int32_t pool = 0, chunk = 0, layer = 0;
-  uint32_t version = 0;  // tells a handle given out again from its earlier texture
 };
 
 struct Chunk {
@@ -121,7 +111,6 @@ GLuint Link(const std::string& vsText, const std::string& psText, const std::str
     return 0;
   }
   glUseProgram(program);
-  glUniform2f(glGetUniformLocation(program, "positionScale"), 1, 1);
   glUniform1i(glGetUniformLocation(program, "spriteTexture"), 0);
   glUniform1i(glGetUniformLocation(program, "spriteTextures"), 1);
   return program;
@@ -159,11 +148,11 @@ bool DrawsNothing(const GpuDraw& d, const TextureInfo* t) {
 float PixelX(float x, int32_t width) { return (x + 1) * static_cast<float>(width) * 0.5f; }
 float PixelY(float y, int32_t height) { return (y + 1) * static_cast<float>(height) * 0.5f; }
 
-// Whether a quad leaves every pixel of a target of width x height (grown by `margin` pixels on
-// every side) as it was: it draws nothing, or it stays a quarter pixel short of the outermost
-// pixel centres, so that it covers none of them however its corners are snapped.
+// Whether a quad leaves every pixel of a target of width x height as it was: it draws nothing, or
+// it stays a quarter pixel short of the outermost pixel centres, so that it covers none of them
+// however its corners are snapped.
 bool LeavesPixelsAlone(const GpuDraw& d, const TextureInfo* t, const GpuVertex* v, int32_t width,
-                       int32_t height, int32_t margin = 0) {
+                       int32_t height) {
   if (DrawsNothing(d, t)) return true;
   float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
   for (int k = 1; k < 4; ++k) {
@@ -172,47 +161,9 @@ bool LeavesPixelsAlone(const GpuDraw& d, const TextureInfo* t, const GpuVertex* 
     y0 = std::min(y0, v[k].y);
     y1 = std::max(y1, v[k].y);
   }
-  const float m = static_cast<float>(margin) - 0.25f;
-  return PixelX(x1, width) < -m || PixelX(x0, width) > static_cast<float>(width) + m ||
-         PixelY(y1, height) < -m || PixelY(y0, height) > static_cast<float>(height) + m;
-}
-
-bool NearInteger(float v, float tolerance) { return std::fabs(v - std::round(v)) < tolerance; }
-
-// Whether a quad draws the same pixels, moved, when it is moved by whole pixels: an upright
-// rectangle with corners on whole pixels (to 0.01: the screen's y scale is not exactly 1/360)
-// that shows a texture magnified by a whole factor, every pixel centre at least 0.05 pixels from
-// a texel's edge (so that no rounding of positions or texture coordinates, each far below that,
-// can pick another texel). `rect` gets its pixels: left, bottom, right, top.
-bool MovesExactly(const GpuVertex* v, int32_t textureSize, int32_t width, int32_t height, float rect[4]) {
-  // Corners: bottom-left, top-left, bottom-right, top-right.
-  if (v[0].x != v[1].x || v[2].x != v[3].x || v[0].y != v[2].y || v[1].y != v[3].y) return false;
-  if (v[0].u != v[1].u || v[2].u != v[3].u || v[0].v != v[2].v || v[1].v != v[3].v) return false;
-  const float size = static_cast<float>(textureSize);
-  // One axis: edge pixels a and b with texture coordinates ta and tb.
-  const auto axis = [&](float a, float b, float ta, float tb, float& pixels) {
-    if (!NearInteger(a, 0.01f) || !NearInteger(b, 0.01f)) return false;
-    if (b < a) {
-      std::swap(a, b);
-      std::swap(ta, tb);
-    }
-    pixels = std::round(b) - std::round(a);
-    const float texels = std::fabs(tb - ta) * size;
-    if (pixels < 1 || texels <= 0) return false;
-    const float mag = std::round(pixels / texels);
-    if (mag < 1 || std::fabs(texels * mag - pixels) >= 0.01f) return false;
-    // Pixel centres fall on texel offsets (k + 1/2) / mag from the edge's coordinate.
-    return !NearInteger(ta * size * mag + 0.5f, 0.05f);
-  };
-  float w = 0, h = 0;
-  if (!axis(PixelX(v[0].x, width), PixelX(v[2].x, width), v[0].u, v[2].u, w) ||
-      !axis(PixelY(v[0].y, height), PixelY(v[1].y, height), v[0].v, v[1].v, h))
-    return false;
-  rect[0] = std::round(std::min(PixelX(v[0].x, width), PixelX(v[2].x, width)));
-  rect[1] = std::round(std::min(PixelY(v[0].y, height), PixelY(v[1].y, height)));
-  rect[2] = rect[0] + w;
-  rect[3] = rect[1] + h;
-  return true;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  return PixelX(x1, width) < 0.25f || PixelX(x0, width) > w - 0.25f || PixelY(y1, height) < 0.25f ||
+         PixelY(y0, height) > h - 0.25f;
 }
 
 // The plain alpha state of the programs that drop nothing: texel alphas are 0 or 1, so a texel
@@ -223,21 +174,6 @@ void SetPlainAlphaBlend() {
 }
 
 }  // namespace
-
-// A copy of a frame's leading quads, with the versions of their textures.
-struct GlGpu::QuadRun {
-  std::vector<GpuDraw> draws;
-  std::vector<uint32_t> versions;
-  std::vector<GpuVertex> vertices;
-  int32_t count = 0;
-
-  void Keep(const GpuFrame& f, int32_t n, const std::vector<uint32_t>& frameVersions) {
-    draws.assign(f.draws, f.draws + n);
-    vertices.assign(f.vertices, f.vertices + 4 * n);
-    versions.assign(frameVersions.begin(), frameVersions.begin() + n);
-    count = n;
-  }
-};
 
 struct GlGpu::State {
   Window* window = nullptr;
@@ -255,17 +191,6 @@ struct GlGpu::State {
   std::vector<GlVertex> upload;
   std::vector<Batch> batches;
   std::vector<uint32_t> readBack;  // the last frame, bottom-up, when kept
-  uint32_t nextVersion = 1;
-
-  // The picture of an unchanged leading run of quads (see DrawBatched): drawn once into a target
-  // larger than the back buffer by kKeptMargin on every side, then copied in, moved as the run
-  // moved.
-  GLuint keptFbo = 0, keptTexture = 0;
-  QuadRun kept;      // the run the picture shows (count 0: none)
-  QuadRun previous;  // the previous frame's leading run of quads that move exactly
-  int32_t growFrames = 0;
-  std::vector<uint32_t> frameVersions;  // per quad of the frame, its texture's version
-  std::vector<float> runArea;           // pixels drawn by the leading quads 0..i-1
 
   bool Current() const {
     return context && window && window->NativeHandle() == sdlWindow &&
@@ -276,8 +201,7 @@ struct GlGpu::State {
     if (h == 0 || h > textures.size() || !textures[h - 1].live) return nullptr;
     return &textures[h - 1];
   }
-  GpuTexture NewHandle(TextureInfo info) {
-    info.version = nextVersion++;
+  GpuTexture NewHandle(const TextureInfo& info) {
     if (!freeHandles.empty()) {
       const GpuTexture h = freeHandles.back();
       freeHandles.pop_back();
@@ -440,8 +364,6 @@ void GlGpu::ReleaseDevice() {
     if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
     if (s.colorBuffer) glDeleteRenderbuffers(1, &s.colorBuffer);
     if (s.emptyTexture) glDeleteTextures(1, &s.emptyTexture);
-    if (s.keptFbo) glDeleteFramebuffers(1, &s.keptFbo);
-    if (s.keptTexture) glDeleteTextures(1, &s.keptTexture);
     for (auto& pool : s.chunks)
       for (Chunk& c : pool)
         if (c.name) glDeleteTextures(1, &c.name);
@@ -533,62 +455,31 @@ void GlGpu::ReleaseTexture(GpuTexture texture) {
 }
 
 // Batched: quads that draw nothing on the target are left out; the others go in runs that share
-// the blend state and the texture (a chunk holds many slots).
-//
-// The leading quads of a frame are often those of the frame before, moved by whole pixels or not
-// at all (the field's lower map planes while the view stands or scrolls within a cell). When
-// such a run is long enough, its picture is drawn once into a target larger than the back buffer
-// and copied in, moved as the run moved, for as long as the run stays the same: the pixels are
-// those that drawing the run gives, as each of its quads moves exactly (MovesExactly) and the run
-// starts on the cleared target.
+// the blend state and the texture (a chunk holds many slots), one draw call a run.
 void GlGpu::DrawBatched(const GpuFrame& frame, int32_t count, uint32_t target) {
   State& s = *s_;
-  const int32_t run = FindMovingRun(frame, count);
-
-  float dx = 0, dy = 0, pdx = 0, pdy = 0;
-  const bool hit = s.kept.count > 0 && MatchRun(frame, s.kept, count, dx, dy) == s.kept.count;
-  const int32_t same = MatchRun(frame, s.previous, run, pdx, pdy);  // unchanged since the previous frame
-  s.previous.Keep(frame, run, s.frameVersions);
-  if (KeptNeedsRedraw(hit, same)) {
-    dx = dy = 0;
-    RedrawKept(frame, same);
-  }
-
-  // The frame: its target cleared, the kept picture copied in where it lands, the rest drawn.
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, s.width, s.height);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
-  int32_t from = 0;
-  if (s.kept.count > 0) {
-    CopyKept(target, dx, dy);
-    from = s.kept.count;
-    lastKeptQuads_ = s.kept.count;
-  }
-  DrawRange(frame, from, count, 0);
-}
-
-// Draws quads from..to-1 into the bound target of the back buffer's size grown by margin.
-void GlGpu::DrawRange(const GpuFrame& frame, int32_t from, int32_t to, int32_t margin) {
-  State& s = *s_;
-  const int32_t drawn = BatchRange(frame, from, to, margin);
-  lastQuadsDrawn_ += drawn;
+  const int32_t drawn = BatchQuads(frame, count);
+  lastQuadsDrawn_ = drawn;
   if (drawn > 0)
     glBufferData(GL_ARRAY_BUFFER, sizeof(GlVertex) * 4 * drawn, s.upload.data(), GL_STREAM_DRAW);
   DrawBatches();
 }
 
-// Puts the vertices of quads from..to-1 that can change a pixel in the upload, in batches;
-// returns how many quads went in.
-int32_t GlGpu::BatchRange(const GpuFrame& frame, int32_t from, int32_t to, int32_t margin) {
+// Puts the vertices of the quads that can change a pixel in the upload, in batches; returns how
+// many quads went in.
+int32_t GlGpu::BatchQuads(const GpuFrame& frame, int32_t count) {
   State& s = *s_;
   const int32_t w = s.width, h = s.height;
   s.batches.clear();
   int32_t drawn = 0;
-  for (int32_t q = from; q < to; ++q) {
+  for (int32_t q = 0; q < count; ++q) {
     const GpuDraw& d = frame.draws[q];
     const TextureInfo* t = s.Info(d.texture);
-    if (LeavesPixelsAlone(d, t, &frame.vertices[4 * q], w, h, margin)) continue;
+    if (LeavesPixelsAlone(d, t, &frame.vertices[4 * q], w, h)) continue;
     Batch* b = s.batches.empty() ? nullptr : &s.batches.back();
     if (!b || b->state != d.blendState || b->texture != t->name || b->array != t->array) {
       s.batches.push_back({d.blendState, t->array, t->name, drawn, 0});
@@ -644,145 +535,9 @@ void GlGpu::DrawBatches() {
   }
 }
 
-// The texture versions of the frame's quads, and its leading run of quads that move exactly
-// and lie inside the kept target, with the pixels they draw; returns the run's length.
-int32_t GlGpu::FindMovingRun(const GpuFrame& frame, int32_t count) {
-  State& s = *s_;
-  const int32_t w = s.width, h = s.height;
-  s.frameVersions.resize(count);
-  s.runArea.resize(count + 1);
-  s.runArea[0] = 0;
-  int32_t run = 0;
-  for (; run < count; ++run) {
-    const GpuDraw& d = frame.draws[run];
-    const TextureInfo* t = s.Info(d.texture);
-    s.frameVersions[run] = t ? t->version : 0;
-    float area = 0;
-    if (!DrawsNothing(d, t)) {
-      float r[4];
-      if (!t->array || !MovesExactly(&frame.vertices[4 * run], kPools[t->pool].size, w, h, r)) break;
-      const float m = static_cast<float>(kKeptMargin);
-      if (r[0] < -m || r[1] < -m || r[2] > static_cast<float>(w) + m || r[3] > static_cast<float>(h) + m) break;
-      const float cw = std::min(r[2], static_cast<float>(w)) - std::max(r[0], 0.0f);
-      const float ch = std::min(r[3], static_cast<float>(h)) - std::max(r[1], 0.0f);
-      if (cw > 0 && ch > 0) area = cw * ch;
-    }
-    s.runArea[run + 1] = s.runArea[run] + area;
-  }
-  for (int32_t q = run; q < count; ++q) {
-    const TextureInfo* t = s.Info(frame.draws[q].texture);
-    s.frameVersions[q] = t ? t->version : 0;
-  }
-  return run;
-}
-
-// How many leading quads of the frame (up to limit) are those of a kept run, all moved by the
-// same whole pixels (dx, dy).
-int32_t GlGpu::MatchRun(const GpuFrame& frame, const QuadRun& r, int32_t limit, float& dx, float& dy) const {
-  const State& s = *s_;
-  const int32_t w = s.width, h = s.height;
-  const int32_t n = std::min(limit, r.count);
-  bool placed = false;
-  dx = dy = 0;
-  for (int32_t q = 0; q < n; ++q) {
-    const GpuDraw& d = frame.draws[q];
-    const GpuDraw& e = r.draws[q];
-    if (d.texture != e.texture || s.frameVersions[q] != r.versions[q] || d.blendState != e.blendState ||
-        d.color != e.color)
-      return q;
-    if (DrawsNothing(d, s.Info(d.texture))) continue;
-    const GpuVertex* a = &frame.vertices[4 * q];
-    const GpuVertex* b = &r.vertices[4 * q];
-    for (int k = 0; k < 4; ++k) {
-      if (a[k].u != b[k].u || a[k].v != b[k].v || a[k].r != b[k].r || a[k].g != b[k].g || a[k].b != b[k].b ||
-          a[k].a != b[k].a)
-        return q;
-      const float mx = PixelX(a[k].x, w) - PixelX(b[k].x, w), my = PixelY(a[k].y, h) - PixelY(b[k].y, h);
-      if (!placed) {
-        if (!NearInteger(mx, 0.01f) || !NearInteger(my, 0.01f)) return q;
-        dx = std::round(mx);
-        dy = std::round(my);
-        placed = true;
-      } else if (std::fabs(mx - dx) >= 0.01f || std::fabs(my - dy) >= 0.01f) {
-        return q;
-      }
-    }
-  }
-  return n;
-}
-
-// A kept run that is not drawn any more (not hit), or one that has stayed shorter for some frames
-// than the run that stays unchanged (same quads), is drawn again.
-bool GlGpu::KeptNeedsRedraw(bool hit, int32_t same) {
-  State& s = *s_;
-  bool redraw = !hit;
-  if (hit) {
-    s.growFrames = same >= s.kept.count + kKeptGrowQuads ? s.growFrames + 1 : 0;
-    redraw = s.growFrames >= kKeptGrowFrames;
-  }
-  return redraw;
-}
-
-// Forgets the kept picture, and draws the frame's first `same` quads as the new one when they
-// draw enough pixels to be worth it.
-void GlGpu::RedrawKept(const GpuFrame& frame, int32_t same) {
-  State& s = *s_;
-  const int32_t w = s.width, h = s.height;
-  const int32_t keptW = w + 2 * kKeptMargin, keptH = h + 2 * kKeptMargin;
-  s.growFrames = 0;
-  s.kept.count = 0;
-  if (same > 0 && s.runArea[same] >= kKeptScreens * static_cast<float>(w) * static_cast<float>(h)) {
-    if (!s.keptFbo) {
-      glGenTextures(1, &s.keptTexture);
-      glBindTexture(GL_TEXTURE_2D, s.keptTexture);
-      SetTextureParameters(GL_TEXTURE_2D);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, keptW, keptH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-      glGenFramebuffers(1, &s.keptFbo);
-      glBindFramebuffer(GL_FRAMEBUFFER, s.keptFbo);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.keptTexture, 0);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, s.keptFbo);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-      glViewport(0, 0, keptW, keptH);
-      glClearColor(0, 0, 0, 0);
-      glClear(GL_COLOR_BUFFER_BIT);
-      SetPositionScale(static_cast<float>(w) / static_cast<float>(keptW),
-                       static_cast<float>(h) / static_cast<float>(keptH));
-      DrawRange(frame, 0, same, kKeptMargin);
-      SetPositionScale(1, 1);
-      s.kept.Keep(frame, same, s.frameVersions);
-    }
-  }
-}
-
-// Copies the kept picture into the bound target, moved by (dx, dy), where it lands.
-void GlGpu::CopyKept(uint32_t target, float dx, float dy) {
-  State& s = *s_;
-  const int32_t w = s.width, h = s.height;
-  const int32_t keptW = w + 2 * kKeptMargin, keptH = h + 2 * kKeptMargin;
-  // Kept pixel p shows target pixel p - margin + (dx, dy).
-  const int32_t ox = static_cast<int32_t>(dx) - kKeptMargin, oy = static_cast<int32_t>(dy) - kKeptMargin;
-  const int32_t x0 = std::max(0, ox), x1 = std::min(w, ox + keptW);
-  const int32_t y0 = std::max(0, oy), y1 = std::min(h, oy + keptH);
-  if (x0 < x1 && y0 < y1) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.keptFbo);
-    glBlitFramebuffer(x0 - ox, y0 - oy, x1 - ox, y1 - oy, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    ++lastDrawCalls_;
-  }
-}
-
-void GlGpu::SetPositionScale(float x, float y) {
-  for (GLuint p : s_->programs) {
-    glUseProgram(p);
-    glUniform2f(glGetUniformLocation(p, "positionScale"), x, y);
-  }
-}
-
 int32_t GlGpu::DrawFrame(const GpuFrame& frame) {
   lastDrawCalls_ = 0;
   lastQuadsDrawn_ = 0;
-  lastKeptQuads_ = 0;
   if (!s_ || !s_->context) return kGpuNoDevice;
   State& s = *s_;
   if (!s.EnsureCurrent()) return kGpuDeviceLost;

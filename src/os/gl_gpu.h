@@ -50,29 +50,18 @@ class GlGpu final : public Gpu {
   // Draw calls and quads drawn of the last frame.
   int32_t lastDrawCalls() const { return lastDrawCalls_; }
   int32_t lastQuadsDrawn() const { return lastQuadsDrawn_; }
-  // Leading quads of the last frame shown from the kept picture of an unchanged run.
-  int32_t lastKeptQuads() const { return lastKeptQuads_; }
   // The next present reports a lost device (drives the re-creation path).
   void SimulateDeviceLoss() { simulateLoss_ = true; }
 
  private:
   struct State;
-  struct QuadRun;
   void DrawBatched(const GpuFrame& frame, int32_t count, uint32_t target);
-  void DrawRange(const GpuFrame& frame, int32_t from, int32_t to, int32_t margin);
-  int32_t BatchRange(const GpuFrame& frame, int32_t from, int32_t to, int32_t margin);
+  int32_t BatchQuads(const GpuFrame& frame, int32_t count);
   void DrawBatches();
-  int32_t FindMovingRun(const GpuFrame& frame, int32_t count);
-  int32_t MatchRun(const GpuFrame& frame, const QuadRun& r, int32_t limit, float& dx, float& dy) const;
-  bool KeptNeedsRedraw(bool hit, int32_t same);
-  void RedrawKept(const GpuFrame& frame, int32_t same);
-  void CopyKept(uint32_t target, float dx, float dy);
-  void SetPositionScale(float x, float y);
   std::unique_ptr<State> s_;
   DrawMode mode_ = DrawMode::Batched;
   int32_t lastDrawCalls_ = 0;
   int32_t lastQuadsDrawn_ = 0;
-  int32_t lastKeptQuads_ = 0;
   bool simulateLoss_ = false;
   bool keepReadBack_ = false;
 };
