@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "battle_support.h"
 #include "battle_view_support.h"
 #include "platform/renderer.h"
 #include "menu/battle_menu.h"
+#include "support/queued_quads.h"
 
 namespace {
 
@@ -84,6 +87,42 @@ TEST(BattleMenuDescription, AReopenedPageTypesInAgainAndNoFrameOverflowsTheQueue
 
   EXPECT_GT(f.maxQuads, kTextEntryUnits - 6);
   EXPECT_LT(f.maxQuads, kMaxQuadsPerFrame);
+}
+
+}  // namespace
+
+namespace {
+
+// The list window and the description window above it each grow from their top-left corner
+// with their own opening counter, whatever the other one's stands at.
+TEST(BattleMenuDescription, EachWindowGrowsWithItsOwnCounter) {
+  using Size = std::pair<int32_t, int32_t>;
+  struct Case {
+    int32_t listStep, descriptionStep;
+  } cases[] = {{8, 1}, {8, 5}, {8, 8}, {3, 8}, {6, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "list " << c.listStep << ", description " << c.descriptionStep);
+    battle_view_test::BattleFixture f;
+    MenuState& ms = f.m.menuState;
+    ms.cursorY[1] = kCommandItem;
+    ms.openStep[2] = c.listStep;
+    ms.openStep[5] = c.descriptionStep;
+    ms.windowState[kMenuSlot6] = kWindowOpening;
+    CMenuVoDXBtl().DrawBattleMenu();
+    const int32_t H = f.sys.display.viewHeight;
+    // The window frames with their top-left corner at x, y, in drawing order (a frame's centre
+    // piece lies 4 pixels inside its corner).
+    auto framesAt = [&](int32_t x, int32_t y) {
+      std::vector<Size> out;
+      for (const QueuedQuad& q : QueuedQuads(*f.game->graphics))
+        if (q.slot == 5 && q.x == x + 4 && q.y == y + 4) out.emplace_back(q.w + 8, q.h + 8);
+      return out;
+    };
+    const std::vector<Size> list = {{832, 144}, {832 * c.listStep / 8, 144 * c.listStep / 8}};
+    EXPECT_EQ(framesAt(448, H - 144), list) << "the status window, then the list over it";
+    const std::vector<Size> description = {{832 * c.descriptionStep / 8, 96 * c.descriptionStep / 8}};
+    EXPECT_EQ(framesAt(448, H - 240), description);
+  }
 }
 
 }  // namespace

@@ -69,6 +69,33 @@ struct ShopFixture : ::testing::Test {
   }
 };
 
+// Ten for the price of nine; a sale pays half, rounded down over the whole count; a price that
+// would overflow stops at the largest int32_t.
+TEST(ShopPrice, BuyAndSellFromTheItemsPrice) {
+  constexpr int32_t kMost = 2'147'483'647;
+  struct Case {
+    int32_t price;
+    int32_t buyOne, buyTen;
+    int32_t count, sell;
+  } cases[] = {
+      {25, 25, 225, 1, 12},
+      {25, 25, 225, 6, 75},
+      {25, 25, 225, 7, 87},
+      {1, 1, 9, 1, 0},
+      {0, 0, 0, 99, 0},
+      {99'999'999, 99'999'999, 899'999'991, 1, 49'999'999},
+      {300'000'000, 300'000'000, kMost, 99, kMost},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.price);
+    ItemRecord item{};
+    item.price = c.price;
+    EXPECT_EQ(BuyPrice(item, false), c.buyOne);
+    EXPECT_EQ(BuyPrice(item, true), c.buyTen);
+    EXPECT_EQ(SellPrice(item, c.count), c.sell) << c.count << " sold";
+  }
+}
+
 TEST_F(ShopFixture, BuyingOneOrTenForThePriceOfNine) {
   Open();
   ToConfirm(0, 0, 1);  // item 6, one

@@ -672,9 +672,7 @@ void CObjectVoDXBtl40::LeaveBattle() {
     m.currentMap = 0;
     m.previousMap = 0;
     m.sceneId = kSceneTitle;
-    m.fadeAlpha = 255;
-    m.fadeCover = 0;
-    m.fadeUncover = 1;
+    m.UncoverFromFullCover();
     m.storyBattleLost = 0;
     return;
   }
@@ -699,9 +697,7 @@ void CObjectVoDXBtl40::LeaveBattle() {
   rt.bgmRestartRequest = 0;
   rt.bgmFadeOutRequest = 0;
   rt.bgmFadeInRequest = 1;
-  m.fadeAlpha = 255;
-  m.fadeCover = 0;
-  m.fadeUncover = 1;
+  m.UncoverFromFullCover();
   if (defeated) {
     m.storyBattleLost = 1;
     m.defeatContinues = 1;

@@ -44,8 +44,7 @@ int32_t CDungeon::RestartBgm(int32_t track) {
   RuntimeState& rt = system->runtime;
   if (rt.bgmTrack != rt.previousBgmTrack || rt.bgmRestartRequest == 1) RequestTrackRewind(track);
   rt.bgmRestartRequest = 0;
-  m.fadeCover = 0;
-  m.fadeUncover = 1;
+  m.StartUncovering();
   m.playerControl = 1;
   return 1;
 }

@@ -229,6 +229,16 @@ class MapSceneEntity : public MapDataRegions, public WorldBlock {
   // The new-game reset: as ResetGameState, plus gold 1000 and the starting party.
   void ResetForNewGame();
   void ClearMenuState();
+  // The screen fade turns to uncovering from where it stands.
+  void StartUncovering() {
+    fadeCover = 0;
+    fadeUncover = 1;
+  }
+  // Leaving a scene: the next one comes up from full cover.
+  void UncoverFromFullCover() {
+    fadeAlpha = 255;
+    StartUncovering();
+  }
   // Writes the built-in monster data and action tables (monster_tables.cpp).
   void BuildMonsterTables();
 

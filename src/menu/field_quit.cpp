@@ -19,9 +19,7 @@ bool CompleteQuit(CMenuVoDX& view) {
   view.battleScene->Reset();
   m.ResetGameState();
   m.ClearMenuState();
-  m.fadeAlpha = 255;
-  m.fadeCover = 0;
-  m.fadeUncover = 1;
+  m.UncoverFromFullCover();
   m.sceneId = kSceneTitle;
   return true;
 }

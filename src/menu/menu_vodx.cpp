@@ -52,11 +52,9 @@ void CMenuVoDX::ReturnToTitle(int32_t flag) {
   battleScene->Reset();
   m.ResetGameState();
   m.ClearMenuState();
-  m.fadeCover = 0;
-  m.fadeUncover = 1;
   m.sceneChangeRequest = kSceneChangeNone;
   m.sceneId = flag == 0 ? kSceneTitle : kSceneEnding;
-  m.fadeAlpha = 255;
+  m.UncoverFromFullCover();
 }
 
 std::u16string SaveFileName(int32_t slot) {

@@ -2,7 +2,9 @@
 // confirm pane. UpdateShop runs the states and cursors, DrawShop the deals and the drawing.
 #include "menu/shop.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "game/game.h"
@@ -58,8 +60,7 @@ int32_t BuyRefusal(const MapSceneEntity& m, int32_t g, bool ten) {
   const int32_t held = HeldCount(m, g);
   if (ten ? held > 89 : held >= 99) return 19;
   if (!HasEntry(m, g) && m.inventoryCount >= kShopInventorySlots) return 19;
-  const int32_t price = Item(m, g).price;
-  if (m.gold < (ten ? 9 * price : price)) return 18;
+  if (m.gold < BuyPrice(Item(m, g), ten)) return 18;
   return 0;
 }
 
@@ -77,7 +78,16 @@ std::string Format8(int32_t v) {
   return text;
 }
 
+int32_t WithinInt32(int64_t v) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 }  // namespace
+
+int32_t BuyPrice(const ItemRecord& item, bool ten) { return WithinInt32(int64_t{item.price} * (ten ? 9 : 1)); }
+
+int32_t SellPrice(const ItemRecord& item, int32_t count) { return WithinInt32(int64_t{count} * item.price / 2); }
 
 namespace {
 
@@ -324,21 +334,15 @@ struct ShopFrame {
   }
   void Buy(bool ten) {
     const int32_t g = GoodsItem(m);
-    const int32_t price = Item(m, g).price;
-    if (InventoryAdd(m, g, ten ? 10 : 1)) m.gold -= ten ? 9 * price : price;
+    if (InventoryAdd(m, g, ten ? 10 : 1)) m.gold -= BuyPrice(Item(m, g), ten);
   }
   // Sells one or the whole stack; an emptied entry leaves the inventory.
   void Sell(bool ten) {
     const int32_t e = SellEntry(m);
-    const int32_t price = Item(m, m.inventoryEntries[e].itemId).price;
     int32_t& q = m.itemQuantities[e];
-    if (!ten) {
-      if (q > 0) --q;
-      m.gold = AddWithin(m.gold, price / 2, kGoldLimit);
-    } else {
-      m.gold = AddWithin(m.gold, q * price / 2, kGoldLimit);
-      q = 0;
-    }
+    m.gold = AddWithin(m.gold, SellPrice(Item(m, m.inventoryEntries[e].itemId), ten ? q : 1), kGoldLimit);
+    if (ten) q = 0;
+    else if (q > 0) --q;
     if (q == 0 && m.inventoryEntries[e].itemId != 0) {
       for (int32_t k = e; k + 1 < m.inventoryCount; ++k) {
         m.inventoryEntries[k] = m.inventoryEntries[k + 1];
@@ -411,7 +415,7 @@ struct ShopFrame {
       const ItemRecord& item = Item(m, id);
       QueueQuad(kItemIconTexture, 278, 173 + 20 * i, 16, 16, ItemIconX(item), 16, 16, 16);
       DrawWindowText(ItemName(m, id), 298, 170 + 20 * i);
-      DrawAsciiText(Format8(ten ? 9 * item.price : item.price), 798, 170 + 20 * i);
+      DrawAsciiText(Format8(BuyPrice(item, ten)), 798, 170 + 20 * i);
     }
     view.DrawDescription(0, 0, 1);
   }
@@ -465,7 +469,7 @@ struct ShopFrame {
           message = 17;
         } else if (item.sellFlag == 1) {
           message = 16;
-          amount = ten ? m.itemQuantities[e] * item.price / 2 : item.price / 2;
+          amount = SellPrice(item, ten ? m.itemQuantities[e] : 1);
         }
       }
     } else {
@@ -473,7 +477,7 @@ struct ShopFrame {
       message = BuyRefusal(m, g, ten);
       if (message == 0) {
         message = 16;
-        amount = ten ? 9 * Item(m, g).price : Item(m, g).price;
+        amount = BuyPrice(Item(m, g), ten);
       }
     }
     if (message != 0) DrawWindowText(SystemString(m, message), 358, y);

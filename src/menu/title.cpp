@@ -27,9 +27,7 @@ constexpr int32_t kLoadSlot = kMenuSlot3;   // the sixteen-slot window
 
 // The last step of starting or continuing: the field uncovers and its music fades in.
 void UncoverIntoField(MapSceneEntity& m, System& s) {
-  m.fadeAlpha = 255;
-  m.fadeCover = 0;
-  m.fadeUncover = 1;
+  m.UncoverFromFullCover();
   m.titleChoice = 0;
   s.runtime.bgmFadeOutRequest = 0;
   s.runtime.bgmFadeInRequest = 1;
@@ -54,8 +52,7 @@ void ReopenTitleAfterFailedStart(MapSceneEntity& m) {
   ms.openStep[kLoadSlot - 1] = 0;
   m.saveExists = 0;
   g_continueChosen = 0;
-  m.fadeCover = 0;
-  m.fadeUncover = 1;
+  m.StartUncovering();
 }
 
 CTitleVoDX::CTitleVoDX() : audio(g_game->audio), system(g_game->system), mapScene(g_game->mapScene) {}

@@ -457,10 +457,7 @@ void CEvent001::RunInn(int32_t) {
       ++m.eventTimer;
     } else {
       m.eventTimer = 0;
-      if (++g_event.restRuns == 3) {
-        m.fadeUncover = 1;
-        m.fadeCover = 0;
-      }
+      if (++g_event.restRuns == 3) m.StartUncovering();
     }
     return;
   }

@@ -57,9 +57,7 @@ void StartBattle(MapSceneEntity& m, RuntimeState& rt) {
     m.currentFormation = 0;
   }
   m.battleTransitionPending = 0;
-  m.fadeAlpha = 255;
-  m.fadeCover = 0;
-  m.fadeUncover = 1;
+  m.UncoverFromFullCover();
   m.bossBattleKind = 0;
   m.playerControl = 1;
   m.encounterTriggered = 0;
