@@ -1,5 +1,5 @@
-// The battle menu's item and magic descriptions: a typewriter page read from unit 6 of the
-// entry, like every other page of text.
+// The battle menu's item and magic descriptions (a typewriter page read from unit 6 of the
+// entry, like every other page of text), its windows and the text lines it writes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +122,44 @@ TEST(BattleMenuDescription, EachWindowGrowsWithItsOwnCounter) {
     EXPECT_EQ(framesAt(448, H - 144), list) << "the status window, then the list over it";
     const std::vector<Size> description = {{832 * c.descriptionStep / 8, 96 * c.descriptionStep / 8}};
     EXPECT_EQ(framesAt(448, H - 240), description);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The names and status lines of the battle menu: a glyph cell every 20 pixels, an ASCII cell
+// every 10, a name ending at its length or at its first NUL.
+TEST(BattleMenuText, NamesAndStatusLinesStepOneCellPerCharacter) {
+  battle_view_test::BattleFixture f;
+  const int32_t H = f.sys.display.viewHeight;
+  Put(f.m.characterNames + kCharacterNameWidth * 40, u"アキラ");
+  f.m.characterNameLengths[40] = 5;  // the NUL after ラ ends it
+  Put(f.m.monsterNames + kMonsterNameWidth * 11, u"スライム");
+  f.m.monsterNameLengths[11] = 3;
+  Put(f.m.partyStatusLines[1], u"HP 1");
+  CMenuVoDXBtl().DrawBattleMenu();
+
+  auto glyphsInRow = [&](int32_t y, int32_t x0, int32_t x1) {
+    std::vector<int32_t> xs;
+    for (const QueuedQuad& q : QueuedQuads(*f.game->graphics))
+      if (q.slot >= 424 && q.y == y && q.x >= x0 && q.x < x1 && q.w == 25 && q.h == 25) xs.push_back(q.x);
+    return xs;
+  };
+  EXPECT_EQ(glyphsInRow(H - 136, 472, 640), (std::vector<int32_t>{472, 492, 512})) << "the first member's name";
+  EXPECT_EQ(glyphsInRow(H - 136, 0, 300), (std::vector<int32_t>{10, 30, 50})) << "the first enemy, cut at its length";
+
+  std::vector<QueuedQuad> ascii;
+  for (const QueuedQuad& q : QueuedQuads(*f.game->graphics))
+    if (q.slot == kAsciiTexture && q.y == H - 136 && q.x >= 642 && q.x < 642 + 154) ascii.push_back(q);
+  const char16_t* line = u"HP 1";
+  ASSERT_EQ(ascii.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    const int32_t c = line[i];
+    EXPECT_EQ(ascii[i], (QueuedQuad{kAsciiTexture, 642 + 10 * i, H - 136, 16, 32, (c & 0xF) * 16, (c & 0xF0) * 2, 16,
+                                    32, 0xFFFFFFFFu}))
+        << i;
   }
 }
 

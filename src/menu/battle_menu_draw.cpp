@@ -52,12 +52,9 @@ int32_t CMenuVoDXBtl::GetGlyphCell(GlyphCell* cell) {
 }
 
 void CMenuVoDXBtl::DrawWindowText(const char16_t* text, int32_t length, int32_t x, int32_t y, uint32_t color) {
-  for (int32_t i = 0; i < length && text[i]; ++i) {
-    GlyphCell cell;
-    cell.code = text[i];
-    GetGlyphCell(&cell);
-    QueueQuad(cell.page, x + 20 * i, y, 25, 25, cell.cellU, cell.cellV, 25, 25, color);
-  }
+  int32_t n = 0;
+  while (n < length && text[n]) ++n;
+  ::DrawWindowText({text, static_cast<size_t>(n)}, x, y, color);
 }
 
 void CMenuVoDXBtl::DrawSystemString(int32_t k, int32_t x, int32_t y, uint32_t color) {
@@ -67,10 +64,7 @@ void CMenuVoDXBtl::DrawSystemString(int32_t k, int32_t x, int32_t y, uint32_t co
 }
 
 void CMenuVoDXBtl::DrawAsciiText(const char* text, int32_t x, int32_t y, uint32_t color) {
-  for (int32_t i = 0; text[i]; ++i) {
-    const uint8_t c = static_cast<uint8_t>(text[i]);
-    QueueQuad(kAsciiTexture, x + 10 * i, y, 16, 32, (c & 0xF) * 16, (c & 0xF0) * 2, 16, 32, color);
-  }
+  ::DrawAsciiText(std::string_view(text), x, y, color);
 }
 
 void CMenuVoDXBtl::DrawBattleMenu() {
