@@ -466,7 +466,7 @@ int main(int argc, char** argv) {
     if (field != g_figures.end() && screen != g_figures.end() && screen->second.median > 0)
       std::printf("field / screen (%s) = %.2fx\n", way, field->second.median / screen->second.median);
   }
-  std::printf("(milliseconds per frame: medians of the parts, then median, mean and worst of the whole; goals: realistic frames at most 4 ms, never slower than per quad; the field"
-              " frame at most 2.5x the screen quad)\n");
+  std::printf("(milliseconds per frame: medians of the parts, then median, mean and worst of the whole; goals: the"
+              " game's own frames at most 4 ms, batched never slower than per quad)\n");
   return allSame && recorded ? 0 : 1;
 }
