@@ -209,14 +209,19 @@ void COggVStm::ReadLooped(int32_t bytes, int n, uint8_t* buffer) {
   const int64_t frameBytes = std::max(1, d.Channels()) * 2;
 
   // The loop window in frames: the loop end is clamped to the stream, a length of 0 runs to the
-  // stream's end, and a loop start at or past the end loops the whole stream.
-  const int64_t total = d.TotalFrames();
-  int64_t loopStart = system ? system->runtime.loopStart[n].load() : 0;
+  // stream's end, and a loop start at or past the end loops the whole stream. The stream's length
+  // may be learnt only at its end, so the window is taken again at each jump.
   const int64_t loopLength = system ? system->runtime.loopLength[n].load() : 0;
-  int64_t loopEnd = loopLength == 0 ? total : loopStart + loopLength;
-  if (total >= 0 && loopEnd > total) loopEnd = total;
-  if (loopEnd >= 0 && loopStart >= loopEnd) loopStart = 0;
-  const int64_t endBytes = loopEnd < 0 ? INT64_MAX : loopEnd * frameBytes;
+  int64_t loopStart = 0, endBytes = INT64_MAX;
+  auto window = [&]() {
+    const int64_t total = d.TotalFrames();
+    loopStart = system ? system->runtime.loopStart[n].load() : 0;
+    int64_t loopEnd = loopLength == 0 ? total : loopStart + loopLength;
+    if (total >= 0 && loopEnd > total) loopEnd = total;
+    if (loopEnd >= 0 && loopStart >= loopEnd) loopStart = 0;
+    endBytes = loopEnd < 0 ? INT64_MAX : loopEnd * frameBytes;
+  };
+  window();
 
   // At the loop end, or where the stream ends before it, playback goes on at the loop start. A
   // stream that delivered nothing since its start or the last jump has nothing more to give:
@@ -224,9 +229,7 @@ void COggVStm::ReadLooped(int32_t bytes, int n, uint8_t* buffer) {
   bool failed = false;
   auto jump = [&]() {
     if (s.bytesSinceLoopStart == 0) return false;
-    // A length learnt at this end: a loop start at or past it loops the whole stream.
-    const int64_t length = d.TotalFrames();
-    if (length >= 0 && loopStart >= length) loopStart = 0;
+    window();
     if (!d.SeekFrame(loopStart)) {
       failed = true;
       return false;
