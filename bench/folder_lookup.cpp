@@ -6,10 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "os/files.h"
 #include "os/utf.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -18,31 +18,18 @@ namespace fs = std::filesystem;
 constexpr int kFiles = 20000;
 constexpr int kNames = 424;
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::random_device rd;
-    path = fs::temp_directory_path() / ("lunor-bench-folder-" + std::to_string(rd()));
-    fs::create_directories(path);
-    for (int i = 0; i < kFiles; ++i) std::ofstream(path / ("PIC" + std::to_string(i) + ".PNG"));
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 void BM_ResolveOtherCase(benchmark::State& state) {
   const bool settled = state.range(0) != 0;
-  Folder folder;
+  TempDir folder;
+  for (int i = 0; i < kFiles; ++i) std::ofstream(folder.path() / ("PIC" + std::to_string(i) + ".PNG"));
   std::vector<std::u16string> names;
   for (int i = 0; i < kNames; ++i)
-    names.push_back(os::FromUtf8(folder.path.string() + "/pic" + std::to_string(i * (kFiles / kNames)) + ".png"));
-  fs::last_write_time(folder.path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    names.push_back(folder.u16() + u"pic" + os::FromUtf8(std::to_string(i * (kFiles / kNames))) + u".png");
+  fs::last_write_time(folder.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
   os::Files files;
   for (auto _ : state) {
     for (const std::u16string& n : names) {
-      if (!settled) fs::last_write_time(folder.path, fs::file_time_type::clock::now());
+      if (!settled) fs::last_write_time(folder.path(), fs::file_time_type::clock::now());
       if (files.Resolve(n).empty()) state.SkipWithError("a name was not found");
     }
   }

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 
-#include "../tests/support/data_folder.h"
-#include "../tests/support/fake_host.h"
+#include "support/data_folder.h"
+#include "support/fake_host.h"
+#include "support/temp_dir.h"
 #include "game/data_loading.h"
 #include "game/game.h"
 #include "game/save_files.h"
@@ -22,21 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of the benchmark's own, removed at the end.
-struct ScratchDir {
-  fs::path path;
-  ScratchDir() {
-    std::random_device rd;
-    path = fs::temp_directory_path() / ("lunor-bench-" + std::to_string(rd()));
-    fs::create_directories(path);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::u16string u16() const { return os::FromUtf8(path.string() + "/"); }
-};
 
 // Sound is left out (the game's sound steps are not measured here); textures as the data
 // allows: the real first step over the sample data, none over the fixture (it has no pictures).
@@ -55,7 +40,7 @@ struct BenchLoaders final : StartupLoaders {
 
 void BM_LoadGameDataToFirstFrame(benchmark::State& state) {
   fake::Host host;
-  ScratchDir scratch;
+  TempDir scratch;
   BenchLoaders loaders;
   os::FtFontRasterizer fonts{host.files};  // the first step also draws the text sheets
   host.host.font = &fonts;
@@ -67,7 +52,7 @@ void BM_LoadGameDataToFirstFrame(benchmark::State& state) {
     state.SetLabel("sample data");
     fonts.AddFontFile(dataPath + u"VLGothic\\VL-Gothic-Regular.ttf");
   } else {
-    fixture::WriteStartupData(scratch.path / "data", /*full=*/true);
+    fixture::WriteStartupData(scratch.path() / "data", /*full=*/true);
     dataPath = scratch.u16() + u"data/";
     state.SetLabel("no build/data: a fixture of the same size, textures not loaded");
   }
@@ -95,7 +80,7 @@ BENCHMARK(BM_LoadGameDataToFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_SaveSlotWriteAndRead(benchmark::State& state) {
   fake::Host host;
-  ScratchDir scratch;
+  TempDir scratch;
   System system;
   auto scene = std::make_unique<MapSceneEntity>();
   for (int k = 0; k < 2048; ++k) scene->storyFlags[k] = k;

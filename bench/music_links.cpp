@@ -12,12 +12,15 @@
 #include <map>
 #include <memory>
 
-#include "../tests/support/ogg_writer.h"
+#include "support/ogg_writer.h"
+#include "support/temp_dir.h"
 #include "platform/ogg_stream.h"
 
 namespace {
 
 constexpr int64_t kLoopStart = 600;  // a frame inside the first link
+
+TempDir g_files;  // the chained files, removed at the end
 
 // The file of `links` chained copies of one short stream, written once.
 const std::filesystem::path& ChainedFile(int links) {
@@ -25,21 +28,10 @@ const std::filesystem::path& ChainedFile(int links) {
   auto it = files.find(links);
   if (it != files.end()) return it->second;
   static const std::vector<uint8_t> link = testogg::Tone(2, 44100, 1024);
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("lunor_bench_links_" + std::to_string(links) + ".ogg");
-  const std::vector<uint8_t> bytes = testogg::Chain(link, links);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
-  return files.emplace(links, path).first->second;
+  const std::string name = "links" + std::to_string(links) + ".ogg";
+  g_files.Write(name, testogg::Chain(link, links));
+  return files.emplace(links, g_files.path() / name).first->second;
 }
-
-struct RemoveFiles {
-  ~RemoveFiles() {
-    for (int links : {1, 1000, 5000})
-      std::filesystem::remove(std::filesystem::temp_directory_path() /
-                              ("lunor_bench_links_" + std::to_string(links) + ".ogg"));
-  }
-} g_removeFiles;
 
 size_t HeapInUse() {
   const struct mallinfo2 m = mallinfo2();

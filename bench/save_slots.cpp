@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 
-#include "../tests/support/game_fixture.h"
 #include "game/save_files.h"
 #include "menu/menu_vodx.h"
 #include "os/utf.h"
 #include "platform/load_file.h"
+#include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -46,27 +46,14 @@ class EarlierFiles final : public os::Files {
   }
 };
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::random_device rd;
-    path = fs::temp_directory_path() / ("lunor-bench-slots-" + std::to_string(rd()));
-    fs::create_directories(path);
-    for (int i = 0; i < 2000; ++i) std::ofstream(path / ("file" + std::to_string(i) + ".dat"));
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 // range(0): the number of slots with a save (the first ones).
 void SlotListFrame(benchmark::State& state, bool earlierCheck) {
   fake::GameFixture fx;
-  Folder folder;
+  TempDir folder;
+  for (int i = 0; i < 2000; ++i) std::ofstream(folder.path() / ("file" + std::to_string(i) + ".dat"));
   EarlierFiles earlier;
   if (earlierCheck) fx.host.host.files = &earlier;
-  fx.runtime().exeFolder = os::FromUtf8(folder.path.string() + "/");
+  fx.runtime().exeFolder = folder.u16();
   fx.runtime().soundMode = kSoundNone;
   fx.game->graphics->system = fx.game->system;
   fx.game->graphics->mapScene = fx.game->mapScene;
