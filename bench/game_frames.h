@@ -4,7 +4,8 @@
 //   texture count; per texture: handle, slot, width, height, texels kept (0/1), [texels]
 //   frame count; per frame: quad count, then per quad its GpuDraw and four GpuVertex, each quad's
 //   bytes XORed with those of the same quad of the frame before (zero when it had none)
-// All numbers are little-endian 32-bit; texels 16-bit. Written by tools/record_frames.
+// Numbers are 32-bit and texels 16-bit, in the byte order of the machine that wrote them
+// (little-endian). Written by tools/record_frames.
 #pragma once
 #include <zlib.h>
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "os/files.h"
+#include "support/folder_counting_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -134,15 +135,6 @@ TEST_F(FilesFixture, ExactStampTakesTheSpellingAsItIs) {
   EXPECT_FALSE(files.StampExact(At(u"folder")).has_value());
   EXPECT_FALSE(files.StampExact(At(u"missing.dat")).has_value());
 }
-
-// Files that count the folders they read.
-struct FolderCountingFiles final : os::Files {
-  std::vector<std::string> folders;
-  std::vector<std::string> ReadFolder(const std::string& dir) override {
-    folders.push_back(dir);
-    return os::Files::ReadFolder(dir);
-  }
-};
 
 void SetBack(const fs::path& folder) {
   fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));

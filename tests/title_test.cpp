@@ -15,6 +15,7 @@
 #include "platform/load_file.h"
 #include "platform/renderer.h"
 #include "platform/system_record.h"
+#include "support/folder_counting_files.h"
 #include "support/game_fixture.h"
 #include "support/played_effects.h"
 #include "support/queued_quads.h"
@@ -409,15 +410,6 @@ TEST_F(TitleFixture, SlotListFollowsTheFilesFrameByFrame) {
   fx.host.host.files = &fx.host.files;
 }
 
-// Files that count the folders they read.
-struct FolderCountingFiles final : os::Files {
-  int reads = 0;
-  std::vector<std::string> ReadFolder(const std::string& dir) override {
-    ++reads;
-    return os::Files::ReadFolder(dir);
-  }
-};
-
 // The list's frames look at each file under one spelling and never read the folder; a file
 // whose name differs in case is found when the list opens.
 TEST_F(TitleFixture, SlotFramesReadNoFolderAndTheListFindsOtherSpellingsWhenItOpens) {
@@ -445,13 +437,13 @@ TEST_F(TitleFixture, SlotFramesReadNoFolderAndTheListFindsOtherSpellingsWhenItOp
   ASSERT_EQ(view.RefreshSaveSlots(), 1);  // the list opens
   EXPECT_EQ(fx.scene().saveSlots[1].playTimeFrames, 666420u) << "the image a continue applies";
   EXPECT_EQ(frame(1), 10);
-  const int readsAtOpen = files.reads;
+  const size_t readsAtOpen = files.folders.size();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(frame(1), 10);
-  EXPECT_EQ(files.reads, readsAtOpen);
+  EXPECT_EQ(files.folders.size(), readsAtOpen);
 
   fs::copy_file(exe.path() / "SAVE0002.DAT", exe.path() / "Save0003.dat");
   EXPECT_EQ(frame(2), 0);
-  EXPECT_EQ(files.reads, readsAtOpen);
+  EXPECT_EQ(files.folders.size(), readsAtOpen);
   ASSERT_EQ(view.RefreshSaveSlots(), 1);  // opened again
   EXPECT_EQ(frame(2), 10);
   EXPECT_EQ(frame(1), 10);
