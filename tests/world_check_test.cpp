@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "battle/battle_setup.h"
+#include "datagen/figure_table.h"
 #include "game/game.h"
 #include "game/map_loading.h"
 #include "game/map_records.h"
@@ -515,23 +514,9 @@ TEST_F(WorldCheck, TalkWritesNumbersInFullWidthAndNamesTheAmountsTheGameUses) {
 // Every person the party talks to, in every state of the story, shows a figure that fits the
 // name it speaks under: figures.txt gives each figure's kind and the kinds that fit a speaker.
 TEST_F(WorldCheck, EveryPersonLooksLikeTheNameItSpeaksUnder) {
-  std::map<int, std::string> kinds;
-  std::map<std::u16string, std::set<std::string>> fits;
-  std::ifstream figures(fs::path(LUNOR_SOURCE_DIR) / "tools" / "datagen" / "world" / "figures.txt");
-  ASSERT_TRUE(figures.good());
-  for (std::string line; std::getline(figures, line);) {
-    std::istringstream words(line);
-    std::string head, name, kind;
-    words >> head;
-    if (head == "kind") {
-      int graphic = 0;
-      words >> graphic >> kind;
-      kinds[graphic] = kind;
-    } else if (head == "fits") {
-      words >> name;
-      while (words >> kind) fits[os::FromUtf8(name)].insert(kind);
-    }
-  }
+  const datagen::FigureTable table =
+      datagen::ReadFigureTable(fs::path(LUNOR_SOURCE_DIR) / "tools" / "datagen" / "world" / "figures.txt");
+  const auto& kinds = table.kinds;
   const std::vector<std::u16string> entries = TalkEntries();
   ASSERT_EQ(entries.size(), 2048u);
   auto speaker = [&](int32_t message) {
@@ -560,9 +545,11 @@ TEST_F(WorldCheck, EveryPersonLooksLikeTheNameItSpeaksUnder) {
         SCOPED_TRACE("map " + std::to_string(map) + " person " + std::to_string(i) + " (" + os::ToUtf8(name) +
                      "), flags 19/20/22 = " + std::to_string(state & 1) + std::to_string((state >> 1) & 1) +
                      std::to_string((state >> 2) & 1));
-        ASSERT_TRUE(kinds.count(page.graphicId)) << "figure " << page.graphicId << " has no kind";
-        ASSERT_TRUE(fits.count(name)) << "no figure is said to fit the speaker";
-        EXPECT_TRUE(fits[name].count(kinds[page.graphicId])) << "figure " << page.graphicId << " is " << kinds[page.graphicId];
+        const auto kind = kinds.find(page.graphicId);
+        ASSERT_NE(kind, kinds.end()) << "figure " << page.graphicId << " has no kind";
+        const auto fit = table.fits.find(os::ToUtf8(name));
+        ASSERT_NE(fit, table.fits.end()) << "no figure is said to fit the speaker";
+        EXPECT_TRUE(fit->second.count(kind->second)) << "figure " << page.graphicId << " is " << kind->second;
       }
     }
   EXPECT_GT(people, 8 * 15);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "figure_table.h"
 #include "writers.h"
 
 namespace {
@@ -472,22 +473,6 @@ void WriteMapPicture(const fs::path& out, const MapDef& m, const std::vector<uin
   WriteFile(out / ("map_" + Num3(m.number) + ".png"), EncodePalettePng(img));
 }
 
-// ---- Figures --------------------------------------------------------------------------------
-
-// The "kind GRAPHIC KIND" lines of figures.txt: what the figure of a person looks like.
-std::map<int, std::string> ReadFigureKinds() {
-  std::map<int, std::string> kinds;
-  for (const std::string& l : ReadLines(SourceDir() / "figures.txt")) {
-    if (l.rfind("kind ", 0) != 0) continue;
-    std::istringstream s(l.substr(5));
-    int graphic = 0;
-    std::string kind;
-    if (!(s >> graphic >> kind)) Fail("figures.txt: bad line " + l);
-    kinds[graphic] = kind;
-  }
-  return kinds;
-}
-
 // ---- Lists ----------------------------------------------------------------------------------
 
 constexpr size_t kScenarioLines = 960;
@@ -518,7 +503,7 @@ void WriteWorld(const fs::path& dataDir) {
 
   const fs::path pictures = dataDir.parent_path() / "maps";
   fs::create_directories(pictures);
-  const auto figureKinds = ReadFigureKinds();
+  const auto figureKinds = datagen::ReadFigureTable(SourceDir() / "figures.txt").kinds;
   for (const fs::path& file : mapFiles) {
     const MapDef m = ReadMap(file);
     for (const Object& o : m.objects)
